@@ -1,0 +1,53 @@
+#include "app/RunModes.h"
+
+#include "password/TForm5.h"
+#include "saver/TForm1.h"
+#include "settings/TForm2.h"
+#include "settings/Tconfig.h"
+
+namespace {
+
+void SetUpSaver() {
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    Form5 = new TForm5;
+    Form5->hide();
+    Form2->hide();
+    Form1->move(0, 0);
+    // The saver's start-up joins here once the display and the content are in.
+}
+
+void SetUpPasswordSetting() {
+    Form5 = new TForm5;
+    Form5->Label1->setText("Please Enter a Password :");
+    // The settings are loaded here, twice, once the settings store is in.
+    config.PasswordEnabled = true;
+    ChangePasswordMode = 1;
+}
+
+void SetUpSettings() {
+    Form2 = new TForm2;
+}
+
+template <class FormClass>
+void Free(FormClass*& form) {
+    delete form;
+    form = nullptr;
+}
+
+}  // namespace
+
+void SetUpRunMode(RunMode mode) {
+    switch (mode) {
+    case RunMode::Saver: SetUpSaver(); break;
+    case RunMode::SetPassword: SetUpPasswordSetting(); break;
+    case RunMode::Settings: SetUpSettings(); break;
+    case RunMode::Preview: break;
+    }
+}
+
+void FreeForms() {
+    Free(Form1);
+    Free(Form2);
+    Free(Form5);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The windows and first steps of each run mode, and their teardown.
+#include "app/RunMode.h"
+
+// Creates the windows of the run mode in their order and runs its start-up.
+// Errors propagate: the caller reports them as start-up errors.
+void SetUpRunMode(RunMode mode);
+
+// Frees the saver window, then the Control Panel, then the password window;
+// windows never created are skipped.
+void FreeForms();

@@ -1,0 +1,41 @@
+// Tavrin's Nirra Screen Saver: the entry point. The first argument picks the
+// run mode: "/S" runs the saver, "/A" sets a new password, "/P" ends at once,
+// anything else opens the Control Panel.
+#include <cstdio>
+
+#include "app/RunMode.h"
+#include "app/RunModes.h"
+#include "platform/Application.h"
+#include "platform/DisplayCheck.h"
+#include "platform/ErrorReport.h"
+#include "platform/InstanceLock.h"
+
+int main(int argc, char** argv) {
+    // A second instance, in any mode, ends before it touches anything.
+    InstanceLock lock;
+    if (lock.Acquire() == InstanceLock::Result::AlreadyHeld) {
+        return 0;
+    }
+
+    const RunMode mode = ParseRunMode(argc, argv);
+    if (mode == RunMode::Preview) {
+        return 0;
+    }
+
+    std::string why;
+    if (!CanOpenDisplay(why)) {
+        std::fprintf(stderr, "nirra-saver: %s; the %s mode needs a display.\n", why.c_str(),
+                     RunModeName(mode));
+        return 1;
+    }
+
+    Application app(argc, argv);
+    Application::SetTitle("Tavrin's Nirra Screen Saver");
+
+    if (RunGuardedStartup([&] { SetUpRunMode(mode); }) != 0) {
+        return 1;
+    }
+    app.Run();
+    FreeForms();
+    return 0;
+}

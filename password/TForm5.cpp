@@ -1,0 +1,13 @@
+#include "password/TForm5.h"
+
+TForm5* Form5 = nullptr;
+int ChangePasswordMode = 0;
+
+TForm5::TForm5(QWidget* parent) : Form(parent) {
+    setWindowTitle("Password Entry");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(257, 89);
+    Label1 = new QLabel("Please enter a password to unlock this workstation:", this);
+    Label1->setGeometry(8, 8, 241, 17);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The application object: its title, the main form, the message loop and its
+// end, and the guard that keeps exceptions from crossing Qt's event loop.
+#include <QApplication>
+
+#include <string>
+
+class Form;
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    // The running application, or null before it exists and after it ended.
+    static Application* Instance();
+
+    // The title names the application and captions its error reports. It
+    // lives outside the object so that errors before its creation are still
+    // captioned.
+    static std::string Title();
+    static void SetTitle(const std::string& title);
+
+    // Called by every form as it is created: the first becomes the main form.
+    void RegisterForm(Form* form);
+    void UnregisterForm(Form* form);
+    Form* MainForm() const { return mainForm_; }
+
+    // Shows the main form and runs the loop until Terminate() or until the
+    // main form closes; returns at once when there is no main form or the
+    // application was already told to terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // Every event goes through here: whatever a handler throws is reported
+    // through the default error report and the loop goes on.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    Form* mainForm_ = nullptr;
+    bool terminated_ = false;
+};

@@ -1,0 +1,36 @@
+#include "platform/ErrorReport.h"
+
+#include <cstdio>
+
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+
+std::string WithFullStop(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+        return message + ".";
+    }
+    return message;
+}
+
+void ShowDefaultErrorReport(const std::string& message) {
+    ShowMessageBox(Application::Title(), WithFullStop(message), MessageIcon::Error);
+}
+
+const char* ExceptionClassName(const std::exception& error) {
+    if (auto* own = dynamic_cast<const Exception*>(&error)) {
+        return own->ClassName();
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error)) {
+        return "EOutOfMemory";
+    }
+    return "Exception";
+}
+
+void ShowStartupError(const std::exception& error) {
+    std::string text = std::string("Exception ") + ExceptionClassName(error) + ": " +
+                       WithFullStop(error.what());
+    // Also on stderr, so a saver started by a desktop's locker leaves a trace
+    // in its session log even when nobody answers the box.
+    std::fprintf(stderr, "nirra-saver: %s\n", text.c_str());
+    ShowMessageBox("Application Error", text, MessageIcon::Error);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The base of the three windows: a top-level widget that registers with the
+// application as it is created, so that the first form created becomes the
+// main form, and whose close ends the application when it is the main form.
+#include <QWidget>
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+
+    // How the loop shows the main form when it starts; the saver window
+    // overrides it to take the whole screen.
+    virtual void ShowAsMainForm();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};

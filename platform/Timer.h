@@ -1,0 +1,30 @@
+#pragma once
+// A timer with an interval in milliseconds, an enabled state and a handler.
+// An interval of 0 never fires, even when enabled. Setting the interval of an
+// enabled timer starts its count anew. The handler runs on the GUI thread
+// through the error guard.
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    explicit Timer(QObject* parent = nullptr);
+
+    int Interval() const { return interval_; }
+    void SetInterval(int milliseconds);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    std::function<void()> OnTimer;
+
+private:
+    void Rearm();
+    void Fire();
+
+    QTimer timer_;
+    int interval_ = 1000;
+    bool enabled_ = false;
+};

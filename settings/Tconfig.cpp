@@ -1,0 +1,3 @@
+#include "settings/Tconfig.h"
+
+Tconfig config;
