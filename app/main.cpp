@@ -9,6 +9,7 @@
 #include "platform/DisplayCheck.h"
 #include "platform/ErrorReport.h"
 #include "platform/InstanceLock.h"
+#include "platform/TerminationSignals.h"
 
 int main(int argc, char** argv) {
     // A second instance, in any mode, ends before it touches anything.
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
 
     Application app(argc, argv);
     Application::SetTitle("Tavrin's Nirra Screen Saver");
+    TerminationSignals stopSignals;
 
     if (RunGuardedStartup([&] { SetUpRunMode(mode); }) != 0) {
         return 1;

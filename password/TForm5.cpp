@@ -7,6 +7,7 @@ TForm5::TForm5(QWidget* parent) : Form(parent) {
     setWindowTitle("Password Entry");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    SetCentredOnShow(true);
     setFixedSize(257, 89);
     Label1 = new QLabel("Please enter a password to unlock this workstation:", this);
     Label1->setGeometry(8, 8, 241, 17);

@@ -1,6 +1,8 @@
 #include "platform/Form.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "platform/Application.h"
 
@@ -26,4 +28,14 @@ void Form::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && app && app->MainForm() == this) {
         app->Terminate();
     }
+}
+
+void Form::showEvent(QShowEvent* event) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (centredOnShow_ && screen && !event->spontaneous()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QWidget::showEvent(event);
 }

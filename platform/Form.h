@@ -14,6 +14,14 @@ public:
     // overrides it to take the whole screen.
     virtual void ShowAsMainForm();
 
+    // A dialog is placed in the middle of the primary screen each time it
+    // is shown.
+    void SetCentredOnShow(bool centred) { centredOnShow_ = centred; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool centredOnShow_ = false;
 };

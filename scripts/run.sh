@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NIRRA_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" --target nirra-saver all
+bash "$root/scripts/build.sh" >/dev/null
 [ $# -gt 0 ] || set -- /S
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -28,9 +28,12 @@ app=$!
 sleep "${NIRRA_RUN_SECONDS:-5}"
 if kill -0 "$app" 2>/dev/null; then
     import -window root "$shot"
-    kill "$app" 2>/dev/null || true
-    code=0
-    wait "$app" || code=$?
+    # SIGTERM ends the saver's loop in order: windows freed, private
+    # working folder removed.
+    kill -TERM "$app" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
     echo "run: screenshot saved to $shot"
 else
     code=0
