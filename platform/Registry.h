@@ -1,0 +1,94 @@
+#pragma once
+// The current user's registry: a tree of keys under one root, each key
+// holding named, typed values, kept in a SQLite file (see RegistryPath.h).
+// Key and value names compare without regard to letter case. Key paths use
+// "\" between names; a path that begins with "\" starts at the root, any
+// other path at the open key.
+//
+// An open key is one transaction: CloseKey (or the destructor, also while
+// an exception unwinds) commits everything done since OpenKey; a process
+// that dies before that commits nothing. A file that is not a registry, or
+// is damaged, is reported with ERegistryException and left as it is.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The value types, with the numbers the registry has always used for them.
+enum class RegDataType : uint32_t {
+    None = 0,
+    String = 1,        // REG_SZ: text and a terminating zero byte
+    ExpandString = 2,  // REG_EXPAND_SZ: the same, "%NAME%" kept unexpanded
+    Binary = 3,        // REG_BINARY
+    Integer = 4,       // REG_DWORD: 4 bytes, little-endian
+};
+
+// A value as stored: its name, type and raw bytes.
+struct RegValue {
+    std::string Name;
+    RegDataType Type = RegDataType::None;
+    std::string Data;
+};
+
+class Registry {
+public:
+    explicit Registry(std::string filePath = {});  // empty: RegistryFilePath()
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    // Opens the key at `path` as the current key (closing the previous one
+    // first), creating it and the keys above it when `create` is set.
+    // False when the key does not exist (without `create`) or the path is
+    // not a valid key path.
+    bool OpenKey(const std::string& path, bool create);
+    void CloseKey();
+    bool HasCurrentKey() const { return currentKey_ != 0; }
+
+    bool ValueExists(const std::string& name);
+    int32_t ReadInteger(const std::string& name);
+    bool ReadBool(const std::string& name);
+    std::string ReadString(const std::string& name);
+    void WriteInteger(const std::string& name, int32_t value);
+    void WriteBool(const std::string& name, bool value);
+    void WriteString(const std::string& name, const std::string& value);
+    void WriteExpandString(const std::string& name, const std::string& value);
+    // Removes the value; false when there was none or it could not be removed.
+    bool DeleteValue(const std::string& name);
+
+    // Raw access for the registry editor.
+    std::optional<RegValue> ReadValue(const std::string& name);
+    void WriteValue(const std::string& name, RegDataType type, const std::string& data);
+    std::vector<std::string> GetKeyNames();
+    std::vector<std::string> GetValueNames();
+    bool KeyExists(const std::string& path);
+    // Removes the key with everything below it. Closes the current key
+    // first; the root itself cannot be deleted.
+    bool DeleteKey(const std::string& path);
+
+    const std::string& FilePath() const { return filePath_; }
+
+private:
+    void Connect();
+    void CreateTables();
+    void Execute(const char* sql);
+    void Begin();
+    sqlite3_stmt* Statement(const char* sql);
+    std::optional<int64_t> FindKey(int64_t base, const std::string& path, bool create);
+    std::optional<int64_t> FindChild(int64_t parent, const std::string& name);
+    int64_t CreateChild(int64_t parent, const std::string& name);
+    std::vector<std::string> Names(const char* sql, int64_t key);
+    bool InTransaction();
+    // Throws the error of the last statement, naming the file; `rollBack`
+    // ends the transaction first.
+    [[noreturn]] void Fail(const std::string& what, bool rollBack = false);
+
+    std::string filePath_;
+    sqlite3* db_ = nullptr;
+    int64_t currentKey_ = 0;  // 0: no key is open
+    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+};

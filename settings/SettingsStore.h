@@ -1,0 +1,28 @@
+#pragma once
+// The registry store of the settings record `config` and of the user's own
+// pictures. Each operation opens the key it needs, does its work and closes
+// the key again; nothing is cached between calls. A failed read or write
+// raises ERegistryException and stops the operation at that value: what was
+// done before it stays done, in the record and in the store.
+#include "archive/NameList.h"
+
+// Fills `config` from the program key. A missing value gets its default in
+// the store only, so the first load on a new machine leaves the record as
+// it was and the second fills it. `PasswordEnabled` comes from the system's
+// "ScreenSaveUsePassword" alone.
+void LoadSettings();
+
+// Writes `config` back, replacing a password held as plain text by its
+// hashed form first.
+void SaveSettings();
+
+// Writes the default of every setting into the store; the record is not
+// touched.
+void WriteDefaultSettings();
+
+// Appends the stored picture paths "0" to "999", in the order of their
+// numbers, to `pictures`.
+void LoadCustomPictures(NameList& pictures);
+
+// Replaces the stored picture paths by `pictures`, numbered from "0".
+void SaveCustomPictures(const NameList& pictures);
