@@ -1,7 +1,8 @@
 #pragma once
 // The picture and background changes: which slot changes next, the names
-// the last changes showed, and the background extracted last. Plain C++: the saver window supplies the pick, the load and the
-// deletion, and a test supplies its own.
+// the last changes showed, and the background extracted last. Plain C++:
+// the saver window supplies the pick, the load and the deletion, and a test
+// supplies its own.
 #include <array>
 #include <functional>
 #include <string>
