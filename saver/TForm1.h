@@ -1,18 +1,59 @@
 #pragma once
 // The saver window: borderless, on top of everything, covering the primary
-// screen, without a mouse pointer.
+// screen, without a mouse pointer. Its drawing area DXDraw1 fills it and
+// holds the keyboard focus; the frame timer DXTimer1 runs the frame step.
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include "archive/NameList.h"
 #include "platform/Form.h"
+#include "platform/PictureSlot.h"
+
+class FrameTimer;
+class SaverDisplay;
 
 class TForm1 : public Form {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     void ShowAsMainForm() override;
 
+    // The buffer size of a screen mode: 0 640x480, 1 800x600, 2 1024x768,
+    // anything else 640x480.
+    static QSize ModeSize(uint8_t screenMode);
+    // Sets up the display at the size of config.ScreenMode, 16 bits a pixel,
+    // with a black buffer. Raises EDirectDrawError when it cannot.
+    void SetDisplayMode();
+    // The frame step: advances the orbit, then draws and presents a frame
+    // when the display can be drawn on.
+    void DXTimer1Timer();
+    // The window was painted by the system: the display is restored to black.
+    void FormPaint();
+
+    SaverDisplay* DXDraw1;
+    FrameTimer* DXTimer1;  // interval 1, active only, disabled at creation
+    PictureSlot pic1, pic2, pic3, pic4;
+    PictureSlot backgroundpic;
+
     NameList backgroundfiles;  // entry names of "bg.ar"
     NameList songs;            // entry names of "music.ar"
+
+    // The window's own input, for the parts DXDraw1 does not cover or when
+    // the window itself has the focus. FormKeyDown gets Qt's key code;
+    // FormKeyPress the typed character (UTF-8), as DXDraw1's OnKeyPress.
+    std::function<void()> FormMouseMove;
+    std::function<void(int key)> FormKeyDown;
+    std::function<void(const std::string& text)> FormKeyPress;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 extern TForm1* Form1;

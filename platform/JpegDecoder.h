@@ -1,0 +1,11 @@
+#pragma once
+// JPEG pictures through libjpeg-turbo, decoded from memory straight into the
+// 16-bit pixel format of the saver's off-screen buffer.
+#include <QImage>
+
+#include <cstddef>
+
+// Decodes a whole JPEG file held in memory into a Format_RGB16 picture.
+// Raises EJPEG "JPEG error #<code>" with libjpeg's message code when the
+// data cannot be decoded, and EOutOfMemory for a picture too large to hold.
+QImage DecodeJpeg(const unsigned char* data, size_t size);

@@ -1,0 +1,139 @@
+#include "platform/SaverDisplay.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/Exceptions.h"
+#include "platform/SaverGLView.h"
+
+SaverDisplay::SaverDisplay(QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::BlankCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    // Every pixel is painted here; nothing beneath needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+SaverDisplay::~SaverDisplay() {
+    Finalize();
+}
+
+void SaverDisplay::Initialize(int width, int height) {
+    Finalize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        throw EDirectDrawError("DirectDraw cannot be initialized");
+    }
+    if (screen->size().isEmpty()) {
+        throw EDirectDrawError("Display mode cannot be changed (" + std::to_string(width) + "x" +
+                               std::to_string(height) + " 16bit)");
+    }
+    window()->winId();  // makes the native window now, before it is shown
+    if (!window()->windowHandle()) {
+        throw EDirectDrawError("Primary Surface cannot be made");
+    }
+    buffer_ = QImage(width, height, QImage::Format_RGB16);
+    if (buffer_.isNull()) {
+        throw EDirectDrawError("Surface cannot be made");
+    }
+    buffer_.fill(0);
+    MakePresenter();
+    initialized_ = true;
+}
+
+void SaverDisplay::Finalize() {
+    initialized_ = false;
+    delete gl_;  // frees its texture while its context still exists
+    gl_ = nullptr;
+    buffer_ = QImage();
+}
+
+// A context that can be made now says the GPU path will work once shown.
+bool SaverDisplay::OpenGLAvailable() {
+    QOpenGLContext context;
+    if (!context.create()) return false;
+    QOffscreenSurface surface;
+    surface.create();
+    const bool current = context.makeCurrent(&surface);
+    if (current) context.doneCurrent();
+    return current;
+}
+
+void SaverDisplay::MakePresenter() {
+    if (!OpenGLAvailable()) return;  // presents through the raster painter
+    gl_ = new SaverGLView(buffer_, this);
+    gl_->setGeometry(rect());
+    connect(gl_, &QOpenGLWidget::frameSwapped, this, &SaverDisplay::FrameShown);
+    gl_->show();
+}
+
+bool SaverDisplay::CanDraw() const {
+    if (!initialized_ || buffer_.isNull() || !isVisible()) return false;
+    const QWindow* handle = window()->windowHandle();
+    return handle && handle->isExposed();
+}
+
+void SaverDisplay::Fill(uint16_t colour) {
+    buffer_.fill(colour);
+}
+
+void SaverDisplay::Present() {
+    if (!CanDraw()) return;
+    emit FrameQueued();
+    if (gl_) {
+        gl_->update();
+    } else {
+        update();
+    }
+}
+
+void SaverDisplay::Restore() {
+    if (!initialized_) return;
+    buffer_.fill(0);
+    Present();
+}
+
+QRect SaverDisplay::FitRect(QSize buffer, QSize area) {
+    if (buffer.isEmpty() || area.isEmpty()) return QRect();
+    const QSize fitted = buffer.scaled(area, Qt::KeepAspectRatio);
+    return QRect(QPoint((area.width() - fitted.width()) / 2,
+                        (area.height() - fitted.height()) / 2),
+                 fitted);
+}
+
+void SaverDisplay::paintEvent(QPaintEvent*) {
+    if (gl_) return;  // the GPU view covers the whole area
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!buffer_.isNull()) {
+        painter.drawImage(FitRect(buffer_.size(), size()), buffer_);
+    }
+    painter.end();
+    emit FrameShown();
+}
+
+void SaverDisplay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (gl_) gl_->setGeometry(rect());
+}
+
+void SaverDisplay::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (OnMouseMove) OnMouseMove();
+}
+
+// Every key stops here, so none reaches the window's own key handlers while
+// this area has the focus; only a key that types a character is reported.
+// Delete types no character, whatever text the system gives it.
+void SaverDisplay::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    const QString text = event->text();
+    if (text.isEmpty() || event->key() == Qt::Key_Delete) return;
+    if (OnKeyPress) OnKeyPress(text.toStdString());
+}
