@@ -1,0 +1,247 @@
+#include "archive/ArchiveReader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "archive/InOutError.h"
+
+namespace {
+
+constexpr int64_t kHeaderSize = 17;
+constexpr int kNameFieldSize = 12;
+
+// An open file that is closed however the operation ends. Close() reports a
+// failed close; the destructor only cleans up after another failure.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    int Fd() const { return fd_; }
+
+    // Hands the descriptor over to the caller.
+    int Release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+    void Close() {
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 && errno != EINTR) {
+            throw InOutError(errno);
+        }
+    }
+
+private:
+    int fd_;
+};
+
+// Reads up to `size` bytes at `offset`. Meeting the end of the file is no
+// failure: the result is then the number of bytes that were there.
+int64_t ReadAt(int fd, char* buffer, int64_t size, int64_t offset) {
+    int64_t done = 0;
+    while (done < size) {
+        ssize_t got = pread(fd, buffer + done, static_cast<size_t>(size - done), offset + done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw InOutError(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return done;
+}
+
+void WriteAll(int fd, const char* buffer, int64_t size) {
+    int64_t done = 0;
+    while (done < size) {
+        ssize_t put = write(fd, buffer + done, static_cast<size_t>(size - done));
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put < 0) {
+            throw InOutError(errno);
+        }
+        done += put;
+    }
+}
+
+// Reads the header at `position`. False when the entry there is not whole
+// (see ArchiveReader.h), which ends the scan.
+bool ReadHeader(int fd, int64_t position, int64_t fileSize, ArchiveEntry& entry) {
+    unsigned char header[kHeaderSize];
+    if (ReadAt(fd, reinterpret_cast<char*>(header), kHeaderSize, position) < kHeaderSize) {
+        return false;
+    }
+    int length = header[0];
+    if (length < 1 || length > kNameFieldSize) {
+        return false;
+    }
+    uint32_t raw = uint32_t(header[13]) | uint32_t(header[14]) << 8 |
+                   uint32_t(header[15]) << 16 | uint32_t(header[16]) << 24;
+    int64_t size = static_cast<int32_t>(raw);
+    int64_t dataOffset = position + kHeaderSize;
+    if (size < 0 || size > fileSize - dataOffset) {
+        return false;
+    }
+    entry.Name.assign(reinterpret_cast<const char*>(header + 1), static_cast<size_t>(length));
+    entry.DataOffset = dataOffset;
+    entry.DataSize = size;
+    return true;
+}
+
+// Opens the archive for reading and tells its size. A directory is refused
+// here, at the opening step, like a file that cannot be opened.
+int OpenArchive(const std::string& path, int64_t& size) {
+    if (path.empty()) {
+        // Nothing selected yet: there is no file to open.
+        throw InOutError(ENOENT);
+    }
+    FileHandle archive(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (archive.Fd() < 0) {
+        throw OpenError(errno, path);
+    }
+    struct stat info {};
+    if (fstat(archive.Fd(), &info) != 0) {
+        throw InOutError(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throw InOutError(EISDIR);
+    }
+    size = info.st_size;
+    return archive.Release();
+}
+
+// Creates or empties the output file `name` in the current directory. The
+// name is a plain file name, so the file cannot land elsewhere; O_NOFOLLOW
+// refuses a link planted at the name and O_NONBLOCK keeps a FIFO there from
+// blocking the saver.
+int CreateOutput(const std::string& name) {
+    int fd = open(name.c_str(),
+                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        throw OpenError(errno, name);
+    }
+    struct stat info {};
+    int code = 0;
+    if (fstat(fd, &info) != 0) {
+        code = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        code = EINVAL;  // a FIFO or a device: no place for a picture
+    }
+    if (code != 0) {
+        ::close(fd);
+        throw InOutError(code);
+    }
+    return fd;
+}
+
+// Copies the entry's data into a fresh file `name`: one buffer of the
+// entry's full size, one read, one write. Only bytes that were read are
+// written, should the archive shrink meanwhile.
+void CopyOut(int archiveFd, const ArchiveEntry& entry, const std::string& name) {
+    FileHandle output(CreateOutput(name));
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[entry.DataSize > 0 ? entry.DataSize : 1]);
+    if (!buffer) {
+        throw EOutOfMemory("Out of memory");
+    }
+    int64_t got = ReadAt(archiveFd, buffer.get(), entry.DataSize, entry.DataOffset);
+    WriteAll(output.Fd(), buffer.get(), got);
+    buffer.reset();
+    output.Close();
+}
+
+}  // namespace
+
+// Calls visit(entry) for each whole entry in file order until it returns
+// true or the archive ends. The position only ever grows.
+template <class Visit>
+void ArchiveReader::Scan(int fd, int64_t fileSize, Visit&& visit) {
+    int64_t position = 0;
+    ArchiveEntry entry;
+    while (ReadHeader(fd, position, fileSize, entry)) {
+        if (visit(entry)) {
+            return;
+        }
+        position = entry.DataOffset + entry.DataSize;
+        if (position >= fileSize) {
+            return;
+        }
+    }
+}
+
+bool ArchiveReader::SelectArchive(const std::string& name) {
+    struct stat info {};
+    if (name.empty() || stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    CurrentArchive = name;
+    return true;
+}
+
+void ArchiveReader::ListArchive(NameList& list) {
+    int64_t size = 0;
+    FileHandle archive(OpenArchive(CurrentArchive, size));
+    list.clear();
+    Scan(archive.Fd(), size, [&](const ArchiveEntry& entry) {
+        list.push_back(entry.Name);
+        return false;
+    });
+    archive.Close();
+}
+
+std::vector<ArchiveEntry> ArchiveReader::ListEntries() {
+    int64_t size = 0;
+    FileHandle archive(OpenArchive(CurrentArchive, size));
+    std::vector<ArchiveEntry> entries;
+    Scan(archive.Fd(), size, [&](const ArchiveEntry& entry) {
+        entries.push_back(entry);
+        return false;
+    });
+    archive.Close();
+    return entries;
+}
+
+void ArchiveReader::ExtractEntry(const std::string& name) {
+    if (!IsPlainFileName(name) || name.size() > kNameFieldSize) {
+        return;
+    }
+    int64_t size = 0;
+    FileHandle archive(OpenArchive(CurrentArchive, size));
+    Scan(archive.Fd(), size, [&](const ArchiveEntry& entry) {
+        if (entry.Name != name) {
+            return false;
+        }
+        CopyOut(archive.Fd(), entry, name);
+        return true;
+    });
+    archive.Close();
+}
+
+bool ArchiveReader::IsPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    return name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+}
+
+ArchiveReader& Archive() {
+    static ArchiveReader reader;
+    return reader;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The reader of the content archives "pics.ar", "bg.ar" and "music.ar".
+//
+// An archive is a run of entries from offset 0 to the end of the file, with
+// nothing before, between or after them. Each entry is a 17-byte header and
+// its data:
+//   offset 0   1 byte    name length L, 1 to 12
+//   offset 1   12 bytes  name field: the first L bytes are the name, the rest
+//                        of the field means nothing
+//   offset 13  4 bytes   data size S, signed 32-bit little-endian, 0 or more
+//   offset 17  S bytes   the entry's file, byte for byte
+// Names are raw bytes, compared exactly (case matters); duplicates are
+// allowed and the first entry of a name is the one extracted.
+//
+// Broken archives. An entry is whole when its header is complete, its name
+// length is 1 to 12, its data size is not negative and its data ends at or
+// before the end of the file. A scan stops at the first entry that is not
+// whole: that entry and everything after it are neither listed nor
+// extracted, while the whole entries before it are. So a 0-byte file lists
+// nothing; a header cut short, a name length of 0 or above 12, a negative
+// data size and data running past the end all end the archive where they
+// stand. Every scan moves forward by at least 17 bytes an entry, a name is
+// only ever taken from its own field, and no entry claims more memory than
+// the file holds.
+//
+// No archive file stays open between calls: every listing and extraction
+// opens the archive and closes it again on every path, failures included.
+// Failures are EInOutError with the message of their cause (InOutError.h)
+// and EOutOfMemory("Out of memory").
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/NameList.h"
+
+// One whole entry of an archive, where its data lies.
+struct ArchiveEntry {
+    std::string Name;
+    int64_t DataOffset = 0;
+    int64_t DataSize = 0;
+};
+
+class ArchiveReader {
+public:
+    // The archive that listings and extractions read; empty until the first
+    // successful SelectArchive.
+    std::string CurrentArchive;
+
+    // Makes `name` the current archive when a regular file exists there.
+    // Otherwise keeps the current archive and returns false. Opens nothing.
+    bool SelectArchive(const std::string& name);
+
+    // Replaces the content of `list` by the entry names of the current
+    // archive in file order, duplicates included. When the archive cannot be
+    // opened the list stays as it was; a failure later keeps the names
+    // appended so far.
+    void ListArchive(NameList& list);
+
+    // Every whole entry of the current archive with its size, in file order.
+    std::vector<ArchiveEntry> ListEntries();
+
+    // Writes the data of the first entry called `name` to the file `name` in
+    // the current directory, replacing its content. A name that is not a
+    // plain file name (IsPlainFileName) or that no entry has writes nothing
+    // and reports nothing. The output is never opened through a link: a link
+    // at that name is "File access denied" and its target is left alone.
+    void ExtractEntry(const std::string& name);
+
+    // True for a name that can only mean a file in the current directory:
+    // not empty, not "." or "..", and holding no "/", "\", ":" or zero byte.
+    static bool IsPlainFileName(const std::string& name);
+
+private:
+    template <class Visit>
+    void Scan(int fd, int64_t fileSize, Visit&& visit);
+};
+
+// The one reader that the saver shares: the current archive is a single
+// value for every caller.
+ArchiveReader& Archive();
