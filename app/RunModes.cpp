@@ -3,6 +3,7 @@
 #include "password/TForm5.h"
 #include "saver/TForm1.h"
 #include "settings/TForm2.h"
+#include "settings/SettingsStore.h"
 #include "settings/Tconfig.h"
 
 namespace {
@@ -20,7 +21,10 @@ void SetUpSaver() {
 void SetUpPasswordSetting() {
     Form5 = new TForm5;
     Form5->Label1->setText("Please Enter a Password :");
-    // The settings are loaded here, twice, once the settings store is in.
+    // The first load writes the defaults of missing values into the store,
+    // the second reads them into the record.
+    LoadSettings();
+    LoadSettings();
     config.PasswordEnabled = true;
     ChangePasswordMode = 1;
 }
