@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+#include "archive/InstallDirectory.h"
+#include "password/PasswordHash.h"
+#include "platform/Exceptions.h"
+#include "platform/Registry.h"
+#include "settings/SettingsStore.h"
+#include "settings/Tconfig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kProgramKey = "\\Software\\Tavrin Software\\Nirra Screen Saver";
+const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures";
+const char* const kDesktopKey = "\\Control Panel\\Desktop";
+
+// A private registry and a record at its program-start state for each test.
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/nirra-store-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        config = Tconfig{};
+    }
+    void TearDown() override {
+        config = Tconfig{};
+        fs::remove_all(dir_);
+    }
+
+    // The stored value, or nothing; `key` defaults to the program key.
+    std::optional<RegValue> Stored(const std::string& name, const char* key = kProgramKey) {
+        Registry registry;
+        if (!registry.OpenKey(key, false)) {
+            return std::nullopt;
+        }
+        return registry.ReadValue(name);
+    }
+    std::optional<int32_t> StoredInteger(const std::string& name, const char* key = kProgramKey) {
+        Registry registry;
+        if (!registry.OpenKey(key, false) || !registry.ValueExists(name)) {
+            return std::nullopt;
+        }
+        return registry.ReadInteger(name);
+    }
+    std::string StoredText(const std::string& name, const char* key = kProgramKey) {
+        Registry registry;
+        registry.OpenKey(key, false);
+        return registry.ReadString(name);
+    }
+    void Put(const char* key, const std::string& name, int32_t value) {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(key, true));
+        registry.WriteInteger(name, value);
+    }
+    void Put(const char* key, const std::string& name, const std::string& text) {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(key, true));
+        registry.WriteString(name, text);
+    }
+
+    std::string dir_;
+};
+
+std::array<int64_t, 8> Fields(const Tconfig& c) {
+    return {c.Music, c.ScreenMode, c.PicChangeSpeed, c.RotateSpeed,
+            c.BackGroundEnabled, c.BackGroundSpeed, c.Separation, c.PasswordEnabled};
+}
+
+TEST_F(SettingsStoreTest, FirstRunWritesDefaultsToTheStoreAndTheSecondLoadReadsThem) {
+    LoadSettings();
+    EXPECT_EQ(Fields(config), Fields(Tconfig{}));
+    const std::pair<const char*, int32_t> defaults[] = {
+        {"Music", 1}, {"ScreenMode", 0}, {"PicChangeSpeed", 5000}, {"RotateSpeed", 100},
+        {"BackGroundEnabled", 1}, {"BackGroundSpeed", 50000}, {"Separation", 1}};
+    for (const auto& [name, value] : defaults) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(StoredInteger(name), value);
+        EXPECT_EQ(Stored(name)->Type, RegDataType::Integer);
+    }
+    EXPECT_EQ(StoredText("InstallDir"), InstallDirectory());
+    EXPECT_EQ(StoredText("Version"), "2.4");
+    EXPECT_FALSE(Stored("PasswordEnabled"));
+    EXPECT_FALSE(Stored("Password"));
+
+    LoadSettings();
+    EXPECT_EQ(Fields(config), (std::array<int64_t, 8>{1, 0, 5000, 100, 1, 50000, 1, 0}));
+    EXPECT_EQ(config.Password, "");
+}
+
+TEST_F(SettingsStoreTest, InstallDirIsRewrittenAndAnExistingVersionKept) {
+    Put(kProgramKey, "InstallDir", "C:\\Program Files\\Nirra\\");
+    Put(kProgramKey, "Version", "2.3");
+    LoadSettings();
+    EXPECT_EQ(StoredText("InstallDir"), InstallDirectory());
+    EXPECT_FALSE(InstallDirectory().empty());
+    EXPECT_EQ(StoredText("Version"), "2.3");
+}
+
+// Only the system's flag decides; the program's own value is never read.
+TEST_F(SettingsStoreTest, PasswordEnabledFollowsOnlyTheSystemFlag) {
+    const struct {
+        const char* name;
+        std::optional<int32_t> programValue, systemValue;
+        bool systemKey, before, after;
+    } cases[] = {
+        {"program value 1, no system key", 1, std::nullopt, false, false, false},
+        {"system key without the value", 1, std::nullopt, true, true, true},
+        {"system flag 1", 0, 1, true, false, true},
+        {"system flag 0", 1, 0, true, true, false},
+        {"system flag 2", std::nullopt, 2, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.programValue) Put(kProgramKey, "PasswordEnabled", *c.programValue);
+        if (c.systemKey) {
+            Registry registry;
+            ASSERT_TRUE(registry.OpenKey(kDesktopKey, true));
+            if (c.systemValue) registry.WriteInteger("ScreenSaveUsePassword", *c.systemValue);
+        }
+        config.PasswordEnabled = c.before;
+        LoadSettings();
+        EXPECT_EQ(config.PasswordEnabled, c.after);
+    }
+}
+
+TEST_F(SettingsStoreTest, ByteFieldsTakeTheLowEightBits) {
+    for (auto [stored, loaded] : {std::pair{256, 0}, {257, 1}, {-1, 255}, {2, 2}}) {
+        SCOPED_TRACE(stored);
+        for (const char* name : {"Music", "ScreenMode", "Separation"}) Put(kProgramKey, name, stored);
+        Put(kProgramKey, "PicChangeSpeed", stored);
+        LoadSettings();
+        EXPECT_EQ(config.Music, loaded);
+        EXPECT_EQ(config.ScreenMode, loaded);
+        EXPECT_EQ(config.Separation, loaded);
+        EXPECT_EQ(config.PicChangeSpeed, stored);
+    }
+}
+
+TEST_F(SettingsStoreTest, SaveWritesTheRecordAndHashesAPlainPassword) {
+    Put(kProgramKey, "Password", "old secret");
+    LoadSettings();
+    EXPECT_EQ(config.Password, "old secret");
+    config = Tconfig{2, 1, 123, -4, false, 0, 2, true, config.Password};
+    SaveSettings();
+    EXPECT_TRUE(IsHashedForm(config.Password));
+    EXPECT_TRUE(CheckPassword("old secret", config.Password));
+    EXPECT_EQ(StoredText("Password"), config.Password);
+    const std::pair<const char*, int32_t> expected[] = {
+        {"Music", 2}, {"ScreenMode", 1}, {"PicChangeSpeed", 123}, {"RotateSpeed", -4},
+        {"BackGroundEnabled", 0}, {"BackGroundSpeed", 0}, {"Separation", 2}, {"PasswordEnabled", 1}};
+    for (const auto& [name, value] : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(StoredInteger(name), value);
+    }
+    // A hashed password is kept as it is; an empty one is stored empty.
+    const std::string hashed = config.Password;
+    SaveSettings();
+    EXPECT_EQ(StoredText("Password"), hashed);
+    config.Password.clear();
+    SaveSettings();
+    EXPECT_EQ(Stored("Password")->Data, std::string(1, '\0'));
+}
+
+TEST_F(SettingsStoreTest, WriteDefaultSettingsLeavesTheRecordAndThePassword) {
+    config.Music = 2;
+    config.Password = "kept";
+    SaveSettings();
+    const std::string stored = StoredText("Password");
+    WriteDefaultSettings();
+    EXPECT_EQ(config.Music, 2);
+    EXPECT_EQ(StoredInteger("Music"), 1);
+    EXPECT_EQ(StoredInteger("PicChangeSpeed"), 5000);
+    EXPECT_EQ(StoredInteger("PasswordEnabled"), 0);
+    EXPECT_EQ(StoredText("Password"), stored);
+    EXPECT_FALSE(Stored("Version"));
+}
+
+TEST_F(SettingsStoreTest, PicturesAreRenumberedWithoutGapsAtSave) {
+    Put(kPicturesKey, "2", "/pics/second.jpg");
+    Put(kPicturesKey, "0", "/pics/first.jpg");
+    Put(kPicturesKey, "01", "/pics/leading zero.jpg");
+    Put(kPicturesKey, "name", "/pics/named.jpg");
+    NameList pictures{"archive.jpg"};
+    LoadCustomPictures(pictures);
+    EXPECT_EQ(pictures, (NameList{"archive.jpg", "/pics/first.jpg", "/pics/second.jpg"}));
+    SaveCustomPictures(NameList{"/pics/first.jpg", "/pics/second.jpg"});
+    EXPECT_EQ(StoredText("1", kPicturesKey), "/pics/second.jpg");
+    EXPECT_FALSE(Stored("2", kPicturesKey));
+    EXPECT_TRUE(Stored("name", kPicturesKey));
+}
+
+TEST_F(SettingsStoreTest, OnlyTheFirstThousandPicturesAreReadOrDeleted) {
+    NameList many;
+    for (int i = 0; i <= 1000; ++i) many.push_back("/p/" + std::to_string(i));
+    SaveCustomPictures(many);
+    EXPECT_EQ(StoredText("1000", kPicturesKey), "/p/1000");
+    NameList loaded;
+    LoadCustomPictures(loaded);
+    EXPECT_EQ(loaded, NameList(many.begin(), many.end() - 1));
+
+    SaveCustomPictures(NameList{});
+    EXPECT_FALSE(Stored("0", kPicturesKey));
+    EXPECT_FALSE(Stored("999", kPicturesKey));
+    EXPECT_EQ(StoredText("1000", kPicturesKey), "/p/1000");
+    loaded.clear();
+    LoadCustomPictures(loaded);
+    EXPECT_TRUE(loaded.empty());
+}
+
+// A value of the wrong type stops the load at that value: what came before
+// it is in the record (and, for missing values, in the store), what comes
+// after it is not.
+TEST_F(SettingsStoreTest, WrongTypesStopTheLoadAtThatValue) {
+    const struct {
+        const char* name;
+        const char* key;
+        const char* value;
+        RegDataType type;
+        std::string data;
+        const char* message;
+        int fieldsLoaded;  // of Music .. BackGroundSpeed, in load order
+        bool separationWritten, passwordLoaded, installDirWritten;
+    } cases[] = {
+        {"Music as 8 bytes", kProgramKey, "Music", RegDataType::Binary, std::string(8, '\1'),
+         "Failed to get data for 'Music'", 0, false, false, false},
+        {"RotateSpeed as text", kProgramKey, "RotateSpeed", RegDataType::String, std::string("x\0", 2),
+         "Invalid data type for 'RotateSpeed'", 3, false, false, false},
+        {"Password as integer", kProgramKey, "Password", RegDataType::Integer, std::string(4, '\0'),
+         "Invalid data type for 'Password'", 6, true, false, false},
+        {"system flag as text of 3", kDesktopKey, "ScreenSaveUsePassword", RegDataType::String,
+         std::string("Yes\0", 4), "Invalid data type for 'ScreenSaveUsePassword'", 6, true, true, true},
+        {"system flag as text of 4", kDesktopKey, "ScreenSaveUsePassword", RegDataType::String,
+         std::string("True\0", 5), "Failed to get data for 'ScreenSaveUsePassword'", 6, true, true, true},
+    };
+    const std::array<int64_t, 6> stored = {2, 2, 7, 8, 1, 9};
+    const char* names[] = {"Music", "ScreenMode", "PicChangeSpeed", "RotateSpeed", "BackGroundEnabled",
+                           "BackGroundSpeed"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        for (int i = 0; i < 6; ++i) Put(kProgramKey, names[i], static_cast<int32_t>(stored[i]));
+        Put(kProgramKey, "Password", "pw");
+        {
+            Registry registry;
+            ASSERT_TRUE(registry.OpenKey(c.key, true));
+            registry.WriteValue(c.value, c.type, c.data);
+        }
+        try {
+            LoadSettings();
+            ADD_FAILURE() << "no error";
+        } catch (const ERegistryException& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        std::array<int64_t, 8> fields = Fields(config);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(fields[i], i < c.fieldsLoaded ? stored[i] : 0) << names[i];
+        }
+        EXPECT_EQ(config.Separation, 0);
+        EXPECT_FALSE(config.PasswordEnabled);
+        EXPECT_EQ(StoredInteger("Separation").has_value(), c.separationWritten);
+        EXPECT_EQ(config.Password, c.passwordLoaded ? "pw" : "");
+        EXPECT_EQ(Stored("InstallDir").has_value(), c.installDirWritten);
+        EXPECT_EQ(Stored("Version").has_value(), c.installDirWritten);
+    }
+}
+
+}  // namespace
