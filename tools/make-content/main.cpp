@@ -1,0 +1,118 @@
+// nirra-make-content: draws and synthesises the saver's sample content and
+// packs it with nirra-ar into pics.ar, bg.ar and music.ar.
+//   nirra-make-content --packer PATH-TO-nirra-ar --out DIR
+// The files are drawn into DIR/sample-content/ first. The same build always
+// makes the same archives.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/make-content/PictureMaker.h"
+#include "tools/make-content/SongMaker.h"
+
+namespace {
+
+struct PictureSpec {
+    const char* name;
+    int width, height;
+};
+
+// Mostly JPEG at sizes around 200 to 320 pixels, one BMP and one icon.
+const PictureSpec kPictures[] = {
+    {"nirra01.jpg", 240, 300}, {"nirra02.jpg", 320, 240}, {"nirra03.jpg", 256, 256},
+    {"nirra04.jpg", 200, 280}, {"nirra05.jpg", 300, 300}, {"nirra06.jpg", 280, 210},
+    {"nirra07.jpg", 310, 260}, {"nirra08.jpg", 220, 220}, {"nirra09.jpg", 260, 320},
+    {"nirra10.jpg", 300, 230}, {"nirra11.bmp", 240, 240}, {"nirra12.ico", 256, 256},
+};
+
+// Wider than 1024 x 768 with room for the drift.
+const PictureSpec kBackgrounds[] = {
+    {"bg1.jpg", 1280, 960}, {"bg2.jpg", 1366, 1024}, {"bg3.jpg", 1200, 900}, {"bg4.jpg", 1440, 1080},
+};
+
+const char* kSongs[] = {"orbit.wav", "waltz.wav", "drift.wav"};
+
+bool Fail(const QString& what) {
+    std::fprintf(stderr, "nirra-make-content: %s\n", qPrintable(what));
+    return false;
+}
+
+bool SavePicture(const QImage& image, const QString& path) {
+    QString suffix = path.section('.', -1).toUpper();
+    bool saved = suffix == "ICO" ? image.save(path, "ICO")
+                 : suffix == "BMP" ? image.convertToFormat(QImage::Format_RGB32).save(path, "BMP")
+                                   : image.convertToFormat(QImage::Format_RGB32).save(path, "JPG", 88);
+    return saved || Fail("cannot write " + path);
+}
+
+bool MakePictures(const QString& dir, QStringList& files) {
+    int number = 1;
+    for (const PictureSpec& spec : kPictures) {
+        QString path = dir + "/" + spec.name;
+        bool round = path.endsWith(".ico");
+        if (!SavePicture(DrawPicture(number++, spec.width, spec.height, round), path)) {
+            return false;
+        }
+        files << path;
+    }
+    return true;
+}
+
+bool MakeBackgrounds(const QString& dir, QStringList& files) {
+    int number = 1;
+    for (const PictureSpec& spec : kBackgrounds) {
+        QString path = dir + "/" + spec.name;
+        if (!DrawBackground(number++, spec.width, spec.height).save(path, "JPG", 82)) {
+            return Fail("cannot write " + path);
+        }
+        files << path;
+    }
+    return true;
+}
+
+bool MakeSongs(const QString& dir, QStringList& files) {
+    int number = 1;
+    for (const char* name : kSongs) {
+        QString path = dir + "/" + name;
+        if (!WriteWav(path.toStdString(), SynthesizeSong(number++))) {
+            return Fail("cannot write " + path);
+        }
+        files << path;
+    }
+    return true;
+}
+
+bool Pack(const QString& packer, const QString& archive, const QStringList& files) {
+    QStringList args{"create", archive};
+    args << files;
+    return QProcess::execute(packer, args) == 0 || Fail("packing " + archive + " failed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments();
+    int packerAt = args.indexOf("--packer");
+    int outAt = args.indexOf("--out");
+    if (packerAt < 0 || outAt < 0 || packerAt + 1 >= args.size() || outAt + 1 >= args.size()) {
+        std::fprintf(stderr, "Usage: nirra-make-content --packer PATH-TO-nirra-ar --out DIR\n");
+        return 1;
+    }
+    QString packer = args[packerAt + 1];
+    QString out = args[outAt + 1];
+    QString work = out + "/sample-content";
+    for (const char* sub : {"pics", "bg", "music"}) {
+        QDir(work).mkpath(sub);
+    }
+    QStringList pictures, backgrounds, songs;
+    bool ok = MakePictures(work + "/pics", pictures) && MakeBackgrounds(work + "/bg", backgrounds) &&
+              MakeSongs(work + "/music", songs) && Pack(packer, out + "/pics.ar", pictures) &&
+              Pack(packer, out + "/bg.ar", backgrounds) && Pack(packer, out + "/music.ar", songs);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,192 @@
+// nirra-ar: makes, lists and unpacks the saver's content archives.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "archive/ArchiveReader.h"
+#include "platform/Exceptions.h"
+#include "tools/nirra-ar/ArchiveWriter.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage:\n"
+    "  nirra-ar create ARCHIVE FILE...         pack the files, each under its base name\n"
+    "  nirra-ar list ARCHIVE                   show each entry's name and size, in file order\n"
+    "  nirra-ar extract ARCHIVE [NAME...] [-C DIR]\n"
+    "                                          unpack the named entries (all when none are\n"
+    "                                          named) into DIR (the current directory when\n"
+    "                                          not given)\n"
+    "  nirra-ar --help                         show this help\n"
+    "Entry names are 1 to 12 bytes without \"/\", \"\\\", \":\" or a zero byte; an archive\n"
+    "stays below 2 GiB. Where a name is used twice, the first entry of it is the one\n"
+    "that the saver and extract read.\n";
+
+int Refuse(const std::string& message) {
+    std::cerr << "nirra-ar: " << message << "\n";
+    return 1;
+}
+
+// The name as it can be shown on a terminal: bytes outside printable ASCII
+// become \xNN.
+std::string Shown(const std::string& name) {
+    std::string shown;
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            shown += static_cast<char>(c);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            shown += escape;
+        }
+    }
+    return shown;
+}
+
+// Selects `archive` in `reader`, or says why it cannot.
+bool Select(ArchiveReader& reader, const std::string& archive) {
+    if (reader.SelectArchive(archive)) {
+        return true;
+    }
+    Refuse(archive + ": no such archive file");
+    return false;
+}
+
+int List(const std::string& archive) {
+    ArchiveReader reader;
+    if (!Select(reader, archive)) {
+        return 1;
+    }
+    std::vector<ArchiveEntry> entries;
+    try {
+        entries = reader.ListEntries();
+    } catch (const Exception& error) {
+        return Refuse(archive + ": " + error.what());
+    }
+    int64_t end = 0;
+    for (const ArchiveEntry& entry : entries) {
+        std::cout << Shown(entry.Name) << "\t" << entry.DataSize << "\n";
+        end = entry.DataOffset + entry.DataSize;
+    }
+    // The reader stops at the first entry that breaks the format; say so
+    // rather than let the listing pass for the whole archive.
+    struct stat info {};
+    if (stat(archive.c_str(), &info) == 0 && end < info.st_size) {
+        return Refuse(archive + ": the archive breaks the format at byte " + std::to_string(end) +
+                      "; nothing from there on is read");
+    }
+    return 0;
+}
+
+// The archive's path as seen from any directory.
+std::string Absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') {
+        return path;
+    }
+    std::vector<char> here(4096);
+    return getcwd(here.data(), here.size()) ? std::string(here.data()) + "/" + path : path;
+}
+
+// The names to unpack: those asked for, all of them present, or every name
+// the archive holds, each once.
+bool NamesToExtract(ArchiveReader& reader, std::vector<std::string>& names) {
+    std::set<std::string> held;
+    std::vector<std::string> inOrder;
+    for (const ArchiveEntry& entry : reader.ListEntries()) {
+        if (held.insert(entry.Name).second) {
+            inOrder.push_back(entry.Name);
+        }
+    }
+    for (const std::string& name : names) {
+        if (!held.count(name)) {
+            Refuse(reader.CurrentArchive + ": no entry \"" + Shown(name) + "\"");
+            return false;
+        }
+    }
+    if (names.empty()) {
+        names = inOrder;
+    }
+    return true;
+}
+
+int Extract(const std::string& archive, std::vector<std::string> names, const std::string& into) {
+    ArchiveReader reader;
+    try {
+        if (!Select(reader, Absolute(archive)) || !NamesToExtract(reader, names)) {
+            return 1;
+        }
+    } catch (const Exception& error) {
+        return Refuse(archive + ": " + error.what());
+    }
+    if (!into.empty() && chdir(into.c_str()) != 0) {
+        return Refuse(into + ": " + std::strerror(errno));
+    }
+    int result = 0;
+    for (const std::string& name : names) {
+        if (!ArchiveReader::IsPlainFileName(name)) {
+            result = Refuse("skipped the entry \"" + Shown(name) + "\": its name is no plain file name");
+            continue;
+        }
+        try {
+            reader.ExtractEntry(name);
+        } catch (const Exception& error) {
+            return Refuse(Shown(name) + ": " + error.what());
+        }
+    }
+    return result;
+}
+
+// extract ARCHIVE [NAME...] [-C DIR], with -C DIR anywhere after ARCHIVE.
+int ExtractCommand(const std::vector<std::string>& args) {
+    std::vector<std::string> names;
+    std::string into;
+    for (size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "-C") {
+            if (++i == args.size()) {
+                return Refuse("-C needs a directory");
+            }
+            into = args[i];
+        } else {
+            names.push_back(args[i]);
+        }
+    }
+    return Extract(args[1], names, into);
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::cout << kUsage;
+        return args.empty() ? 1 : 0;
+    }
+    const std::string& command = args[0];
+    if (command == "create" && args.size() >= 3) {
+        WriteArchive(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+        return 0;
+    }
+    if (command == "list" && args.size() == 2) {
+        return List(args[1]);
+    }
+    if (command == "extract" && args.size() >= 2) {
+        return ExtractCommand(args);
+    }
+    std::cerr << kUsage;
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const PackError& error) {
+        return Refuse(error.what());
+    } catch (const std::exception& error) {
+        return Refuse(error.what());
+    }
+}
