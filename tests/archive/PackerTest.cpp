@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestFiles.h"
+#include "archive/ArchiveReader.h"
+#include "platform/PrivateWorkDir.h"
+#include "tools/nirra-ar/ArchiveWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Runs nirra-ar with `args` and collects what it prints.
+Outcome RunPacker(const std::vector<std::string>& args) {
+    int pipeFds[2];
+    EXPECT_EQ(pipe(pipeFds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], 1);
+        dup2(pipeFds[1], 2);
+        close(pipeFds[0]);
+        std::vector<char*> argv{const_cast<char*>(NIRRA_AR)};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(NIRRA_AR, argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    Outcome outcome;
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        outcome.output.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+class PackerTest : public ::testing::Test {
+protected:
+    PrivateWorkDir dir;
+};
+
+// Unpacking the bundled archives and packing the files again in listing
+// order gives the very same bytes.
+TEST_F(PackerTest, TheSampleContentRoundTrips) {
+    for (const char* name : {"pics.ar", "bg.ar", "music.ar"}) {
+        SCOPED_TRACE(name);
+        std::string original = std::string(NIRRA_CONTENT_DIR) + "/" + name;
+        ArchiveReader reader;
+        ASSERT_TRUE(reader.SelectArchive(original));
+        NameList names;
+        reader.ListArchive(names);
+        EXPECT_GE(names.size(), 3u);
+        fs::create_directory(std::string("x-") + name);
+        EXPECT_EQ(RunPacker({"extract", original, "-C", std::string("x-") + name}).exitCode, 0);
+        std::vector<std::string> args{"create", name};
+        for (const std::string& entry : names) {
+            args.push_back(std::string("x-") + name + "/" + entry);
+        }
+        EXPECT_EQ(RunPacker(args).exitCode, 0);
+        EXPECT_EQ(ReadFile(name), ReadFile(original));
+    }
+}
+
+TEST_F(PackerTest, ListsNamesAndSizesInFileOrder) {
+    WriteFile("b.jpg", "12345");
+    WriteFile("a.wav", "");
+    ASSERT_EQ(RunPacker({"create", "t.ar", "b.jpg", "a.wav", "b.jpg"}).exitCode, 0);
+    Outcome listed = RunPacker({"list", "t.ar"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.output, "b.jpg\t5\na.wav\t0\nb.jpg\t5\n");
+}
+
+struct Refusal {
+    const char* label;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+// Every refusal exits with 1, says why, and leaves the archive that was
+// there as it was, with no temporary file beside it.
+TEST_F(PackerTest, RefusesWithAClearMessage) {
+    WriteFile("ok.jpg", "fine");
+    WriteFile("thirteen.jpeg", "x");
+    WriteFile("a\\b.jpg", "x");
+    WriteFile("c:x.jpg", "x");
+    fs::create_directory("folder");
+    WriteFile("huge.wav", "");
+    fs::resize_file("huge.wav", (1ull << 31) - 17);  // sparse: with its header, 2 GiB
+    const std::vector<Refusal> refusals = {
+        {"name too long", {"create", "out.ar", "ok.jpg", "thirteen.jpeg"}, "longer than 12 bytes"},
+        {"empty name", {"create", "out.ar", "folder/"}, "cannot be empty"},
+        {"backslash", {"create", "out.ar", "a\\b.jpg"}, "cannot hold"},
+        {"colon", {"create", "out.ar", "c:x.jpg"}, "cannot hold"},
+        {"dot dot", {"create", "out.ar", "folder/.."}, "is no file name"},
+        {"not a file", {"create", "out.ar", "folder"}, "not a regular file"},
+        {"missing file", {"create", "out.ar", "gone.jpg"}, "No such file"},
+        {"2 GiB", {"create", "out.ar", "ok.jpg", "huge.wav"}, "would reach 2 GiB"},
+        {"missing archive", {"list", "none.ar"}, "no such archive"},
+        {"missing entry", {"extract", "out.ar", "nope.jpg"}, "no entry \"nope.jpg\""},
+        {"no command", {"pack", "out.ar"}, "Usage:"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.label);
+        WriteFile("out.ar", Entry("old.jpg", "old"));
+        Outcome outcome = RunPacker(refusal.args);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_NE(outcome.output.find(refusal.message), std::string::npos) << outcome.output;
+        EXPECT_EQ(ReadFile("out.ar"), Entry("old.jpg", "old"));
+        int files = 0;
+        for ([[maybe_unused]] const auto& item : fs::directory_iterator(".")) {
+            ++files;
+        }
+        EXPECT_EQ(files, 7);  // the six made above and out.ar, nothing more
+    }
+}
+
+TEST_F(PackerTest, AZeroByteIsNoPartOfAName) {
+    EXPECT_NE(EntryNameProblem(std::string("a\0b.jpg", 7)), "");
+    EXPECT_EQ(EntryNameProblem("abcdefgh.jpg"), "");
+}
+
+TEST_F(PackerTest, ListingSaysWhereAnArchiveBreaks) {
+    WriteFile("broken.ar", Entry("a.jpg", "A") + "junk");
+    Outcome outcome = RunPacker({"list", "broken.ar"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.output.find("a.jpg\t1\n"), std::string::npos);
+    EXPECT_NE(outcome.output.find("breaks the format at byte 18"), std::string::npos);
+}
+
+}  // namespace
