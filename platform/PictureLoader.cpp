@@ -92,7 +92,7 @@ QImage ReadWithQt(const char* format, const unsigned char* data, size_t size,
 
 QImage ConvertForBuffer(const QImage& picture) {
     const QImage::Format target = picture.hasAlphaChannel()
-                                      ? QImage::Format_ARGB8565_Premultiplied
+                                      ? QImage::Format_ARGB32_Premultiplied
                                       : QImage::Format_RGB16;
     if (picture.format() == target) return picture;
     QImage converted = picture.convertToFormat(target);

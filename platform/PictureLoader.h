@@ -1,7 +1,7 @@
 #pragma once
 // Loads picture files by their extension (jpg, jpeg, bmp, dib, ico; any
 // letter case) and converts them once to what the 16-bit off-screen buffer
-// blits fastest: Format_RGB16, or Format_ARGB8565_Premultiplied for pictures
+// blits fastest: Format_RGB16, or Format_ARGB32_Premultiplied for pictures
 // with transparency such as icons.
 #include <QImage>
 

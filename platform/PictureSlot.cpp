@@ -10,23 +10,29 @@
 
 namespace {
 
-// Blends one premultiplied 8-bit alpha pixel over an RGB565 pixel.
-uint16_t Blend(uint16_t dst, uint16_t src, uint8_t alpha) {
-    const uint32_t keep = 255 - alpha;
-    const uint32_t r = ((src >> 11) & 0x1f) + (((dst >> 11) & 0x1f) * keep + 127) / 255;
-    const uint32_t g = ((src >> 5) & 0x3f) + (((dst >> 5) & 0x3f) * keep + 127) / 255;
-    const uint32_t b = (src & 0x1f) + ((dst & 0x1f) * keep + 127) / 255;
-    return static_cast<uint16_t>((std::min(r, 31u) << 11) | (std::min(g, 63u) << 5) |
-                                 std::min(b, 31u));
+// Expands 5- or 6-bit channels to 8 bits and packs 8-bit channels back.
+int Expand5(int v) { return (v << 3) | (v >> 2); }
+int Expand6(int v) { return (v << 2) | (v >> 4); }
+uint16_t Pack565(int r, int g, int b) {
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-// One row of a picture with transparency: three bytes a pixel, alpha first.
-void BlendRow(uint16_t* dst, const uchar* src, int count) {
-    for (int i = 0; i < count; ++i, src += 3) {
-        const uint8_t alpha = src[0];
+// Blends one premultiplied ARGB pixel over an RGB565 pixel.
+uint16_t Blend(uint16_t dst, QRgb src) {
+    const int keep = 255 - qAlpha(src);
+    const int r = qRed(src) + (Expand5(dst >> 11) * keep + 127) / 255;
+    const int g = qGreen(src) + (Expand6((dst >> 5) & 0x3f) * keep + 127) / 255;
+    const int b = qBlue(src) + (Expand5(dst & 0x1f) * keep + 127) / 255;
+    return Pack565(std::min(r, 255), std::min(g, 255), std::min(b, 255));
+}
+
+// One row of a picture with transparency, premultiplied 32-bit ARGB.
+void BlendRow(uint16_t* dst, const QRgb* src, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int alpha = qAlpha(src[i]);
         if (alpha == 0) continue;
-        const uint16_t colour = static_cast<uint16_t>(src[1] | (src[2] << 8));
-        dst[i] = alpha == 255 ? colour : Blend(dst[i], colour, alpha);
+        dst[i] = alpha == 255 ? Pack565(qRed(src[i]), qGreen(src[i]), qBlue(src[i]))
+                              : Blend(dst[i], src[i]);
     }
 }
 
@@ -53,7 +59,7 @@ void PictureSlot::DrawAt(QImage& buffer, int x, int y) const {
         if (opaque) {
             std::memcpy(dst, src + left * 2, static_cast<size_t>(area.width()) * 2);
         } else {
-            BlendRow(dst, src + left * 3, area.width());
+            BlendRow(dst, reinterpret_cast<const QRgb*>(src) + left, area.width());
         }
     }
 }

@@ -1,0 +1,203 @@
+// Loading picture files: the decoder chosen by the extension in any case,
+// the exact failure of each kind of bad file, and the file closed at once.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <jpeglib.h>  // after <cstdio>, which the Qt headers bring in
+#include <jerror.h>
+
+#include <dirent.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Exceptions.h"
+#include "platform/PictureLoader.h"
+#include "platform/PictureSlot.h"
+
+namespace {
+
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&device, format));
+    return bytes;
+}
+
+// A 40 x 30 picture: red left half, blue right half.
+QImage Halves() {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter(&image).fillRect(20, 0, 20, 30, Qt::blue);
+    return image;
+}
+
+// A 32 x 32 icon: transparent but for an opaque green square in the middle.
+QImage Icon() {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(8, 8, 16, 16, Qt::green);
+    return image;
+}
+
+std::string JpegErrorText(int code) {
+    return "JPEG error #" + std::to_string(code);
+}
+
+// Sets the image height and width of the first SOF0 marker.
+QByteArray WithJpegSize(QByteArray jpeg, int width, int height) {
+    const qsizetype sof = jpeg.indexOf("\xff\xc0");
+    jpeg[sof + 5] = static_cast<char>(height >> 8);
+    jpeg[sof + 6] = static_cast<char>(height & 0xff);
+    jpeg[sof + 7] = static_cast<char>(width >> 8);
+    jpeg[sof + 8] = static_cast<char>(width & 0xff);
+    return jpeg;
+}
+
+class PictureLoaderTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const QByteArray& bytes) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+        return path;
+    }
+    QTemporaryDir dir;
+    const QByteArray jpeg = Encoded(Halves(), "JPG");
+    const QByteArray bmp = Encoded(Halves(), "BMP");
+};
+
+TEST_F(PictureLoaderTest, LoadsByExtensionInAnyCase) {
+    const QByteArray ico = Encoded(Icon(), "ICO");
+    struct Case { const char* name; const QByteArray* bytes; int width; QImage::Format format; };
+    const Case cases[] = {
+        {"a.JPG", &jpeg, 40, QImage::Format_RGB16},
+        {"b.jpg", &jpeg, 40, QImage::Format_RGB16},
+        {"c.JpEg", &jpeg, 40, QImage::Format_RGB16},
+        {"d.bmp", &bmp, 40, QImage::Format_RGB16},
+        {"e.DIB", &bmp, 40, QImage::Format_RGB16},
+        {"f.ico", &ico, 32, QImage::Format_ARGB32_Premultiplied},
+        {"name.with.dots.Jpg", &jpeg, 40, QImage::Format_RGB16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage picture = LoadPictureFile(Write(c.name, *c.bytes));
+        EXPECT_EQ(picture.width(), c.width);
+        EXPECT_EQ(picture.format(), c.format);
+    }
+}
+
+TEST_F(PictureLoaderTest, PixelsArriveInTheBufferFormat) {
+    const QImage fromBmp = LoadPictureFile(Write("p.bmp", bmp));
+    EXPECT_EQ(fromBmp.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(fromBmp.pixel(35, 5), qRgb(0, 0, 255));
+    // JPEG is lossy: near red on the left, near blue on the right.
+    const QImage fromJpeg = LoadPictureFile(Write("p.jpg", jpeg));
+    EXPECT_GT(qRed(fromJpeg.pixel(5, 15)), 200);
+    EXPECT_LT(qBlue(fromJpeg.pixel(5, 15)), 60);
+    EXPECT_GT(qBlue(fromJpeg.pixel(35, 15)), 200);
+    EXPECT_LT(qRed(fromJpeg.pixel(35, 15)), 60);
+    // The icon keeps its transparency.
+    const QImage icon = LoadPictureFile(Write("p.ico", Encoded(Icon(), "ICO")));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    EXPECT_EQ(icon.pixel(16, 16), qRgb(0, 255, 0));
+}
+
+TEST_F(PictureLoaderTest, EachFailureHasItsOwnMessage) {
+    const std::string missing = dir.filePath("missing.jpg").toStdString();
+    std::filesystem::create_directory(dir.filePath("folder.jpg").toStdString());
+    struct Case { const char* name; QByteArray bytes; bool write; const char* errorClass; std::string message; };
+    const Case cases[] = {
+        {"picture.Png", jpeg, true, "EInvalidGraphic", "Unknown picture file extension (.Png)"},
+        {"no_extension", jpeg, true, "EInvalidGraphic", "Unknown picture file extension (.)"},
+        {"missing.jpg", {}, false, "EFOpenError",
+         "Cannot open file \"" + missing + "\". No such file or directory"},
+        {"folder.jpg", {}, false, "EFOpenError",
+         "Cannot open file \"" + dir.filePath("folder.jpg").toStdString() + "\". Is a directory"},
+        {"empty.jpg", {}, true, "EJPEG", JpegErrorText(JERR_INPUT_EMPTY)},
+        {"header_only.jpg", jpeg.left(2), true, "EJPEG", JpegErrorText(JERR_NO_IMAGE)},
+        {"cut_in_header.jpg", jpeg.left(100), true, "EJPEG", JpegErrorText(JERR_NO_IMAGE)},
+        {"not_a_jpeg.jpg", bmp, true, "EJPEG", JpegErrorText(JERR_NO_SOI)},
+        {"huge.jpg", WithJpegSize(jpeg, 65000, 65000), true, "EOutOfMemory", "Out of memory"},
+        {"empty.bmp", {}, true, "EInvalidGraphic", "Bitmap image is not valid"},
+        {"garbage.bmp", QByteArray("BM") + QByteArray(200, '\x7f'), true, "EInvalidGraphic",
+         "Bitmap image is not valid"},
+        {"cut.dib", bmp.left(40), true, "EInvalidGraphic", "Bitmap image is not valid"},
+        {"garbage.ico", QByteArray(64, '\x01'), true, "EInvalidGraphic", "Icon image is not valid"},
+        {"drawing.WMF", jpeg, true, "EInvalidGraphic",
+         "Metafile pictures (.WMF) are not supported yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            c.write ? Write(c.name, c.bytes) : dir.filePath(c.name).toStdString();
+        try {
+            LoadPictureFile(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const Exception& error) {
+            EXPECT_STREQ(error.ClassName(), c.errorClass);
+            EXPECT_EQ(error.Message(), c.message);
+        }
+    }
+}
+
+TEST_F(PictureLoaderTest, ARelativeNameIsReportedWithItsFullPath) {
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path().toStdString());
+    try {
+        LoadPictureFile("gone.jpg");
+        ADD_FAILURE() << "loaded";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.Message(), "Cannot open file \"" + dir.filePath("gone.jpg").toStdString() +
+                                       "\". No such file or directory");
+    }
+    std::filesystem::current_path(here);
+}
+
+TEST_F(PictureLoaderTest, AJpegCutInsideThePictureDataStillLoads) {
+    // libjpeg fills the missing part; like a damaged photo it is shown.
+    const QImage picture = LoadPictureFile(Write("cut.jpg", jpeg.left(jpeg.size() - 40)));
+    EXPECT_EQ(picture.size(), QSize(40, 30));
+}
+
+int OpenFiles() {
+    int count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds)) ++count;
+        closedir(fds);
+    }
+    return count;
+}
+
+TEST_F(PictureLoaderTest, TheFileIsClosedOnceTheLoadReturns) {
+    const std::string good = Write("good.jpg", jpeg);
+    const std::string bad = Write("bad.jpg", jpeg.left(2));
+    const int before = OpenFiles();
+    LoadPictureFile(good);
+    EXPECT_THROW(LoadPictureFile(bad), EJPEG);
+    EXPECT_EQ(OpenFiles(), before);
+    EXPECT_TRUE(std::filesystem::remove(good));
+}
+
+TEST_F(PictureLoaderTest, AFailedLoadKeepsTheSlotsPicture) {
+    PictureSlot slot;
+    slot.LoadFromFile(Write("first.bmp", bmp));
+    const QImage first = slot.Picture();
+    const char* bad[] = {"x.txt", "missing.jpg", "bad.jpg"};
+    Write("bad.jpg", jpeg.left(2));
+    for (const char* name : bad) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(slot.LoadFromFile(dir.filePath(name).toStdString()), Exception);
+        EXPECT_EQ(slot.Picture(), first);
+        EXPECT_EQ(slot.Width(), 40);
+    }
+    slot.LoadFromFile(Write("second.ico", Encoded(Icon(), "ICO")));
+    EXPECT_EQ(slot.Width(), 32);
+}
+
+}  // namespace

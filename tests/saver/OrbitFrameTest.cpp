@@ -1,0 +1,129 @@
+// Drawing a frame into the 16-bit buffer: black first, the background only
+// when backgrounds are on, pic1 ... pic4 in order, everything clipped.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "platform/PictureSlot.h"
+#include "saver/Orbit.h"
+#include "saver/OrbitFrame.h"
+
+namespace {
+
+constexpr uint16_t Red = 0xf800;
+constexpr uint16_t Green = 0x07e0;
+constexpr uint16_t Blue = 0x001f;
+constexpr uint16_t White = 0xffff;
+constexpr uint16_t Grey = 0x8410;
+
+uint16_t Pixel(const QImage& image, int x, int y) {
+    return reinterpret_cast<const uint16_t*>(image.constScanLine(y))[x];
+}
+
+QImage Solid(int width, int height, uint16_t colour) {
+    QImage image(width, height, QImage::Format_RGB16);
+    image.fill(colour);
+    return image;
+}
+
+// A picture whose every pixel says where it is: x in red, y in green.
+QImage Numbered(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB16);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) row[x] = static_cast<uint16_t>((x << 11) | (y << 5));
+    }
+    return image;
+}
+
+uint16_t NumberedAt(int x, int y) {
+    return static_cast<uint16_t>((x << 11) | (y << 5));
+}
+
+class OrbitFrameTest : public ::testing::Test {
+protected:
+    void Draw(bool backgroundEnabled) {
+        const PictureSlot* const pictures[4] = {&pic[0], &pic[1], &pic[2], &pic[3]};
+        DrawFrame(buffer, orbit, backgroundEnabled, background, pictures);
+    }
+    void Place(int k, int x, int y) {
+        orbit.SlotX[k] = x;
+        orbit.SlotY[k] = y;
+    }
+
+    QImage buffer = Solid(64, 48, White);  // left-overs of an earlier frame
+    OrbitState orbit;
+    PictureSlot pic[4];
+    PictureSlot background;
+};
+
+TEST_F(OrbitFrameTest, LaterPicturesCoverEarlierOnes) {
+    const uint16_t colours[4] = {Red, Green, Blue, Grey};
+    for (int k = 0; k < 4; ++k) {
+        pic[k].Assign(Solid(10, 10, colours[k]));
+        Place(k, 10 + 2 * k, 10);  // each two pixels right of the one before
+    }
+    Draw(false);
+    EXPECT_EQ(Pixel(buffer, 10, 12), Red);
+    EXPECT_EQ(Pixel(buffer, 12, 12), Green);
+    EXPECT_EQ(Pixel(buffer, 14, 12), Blue);
+    EXPECT_EQ(Pixel(buffer, 16, 12), Grey);
+    EXPECT_EQ(Pixel(buffer, 25, 12), Grey);   // pic4 whole, on top
+    EXPECT_EQ(Pixel(buffer, 26, 12), 0);      // the rest is black, not left over
+    EXPECT_EQ(Pixel(buffer, 0, 0), 0);
+}
+
+TEST_F(OrbitFrameTest, PicturesAreClippedAtEveryEdge) {
+    struct Case { const char* edge; int x, y; int bufferX, bufferY, pictureX, pictureY; };
+    const Case cases[] = {
+        {"left and top", -5, -7, 0, 0, 5, 7},
+        {"right", 60, 20, 63, 20, 3, 0},
+        {"bottom", 20, 40, 20, 47, 0, 7},
+        {"right and bottom", 55, 45, 63, 47, 8, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        buffer = Solid(64, 48, White);
+        pic[0].Assign(Numbered(16, 16));
+        Place(0, c.x, c.y);
+        Draw(false);
+        EXPECT_EQ(Pixel(buffer, c.bufferX, c.bufferY), NumberedAt(c.pictureX, c.pictureY));
+    }
+}
+
+TEST_F(OrbitFrameTest, PicturesWhollyOutsideDrawNothing) {
+    const int places[][2] = {{-16, 0}, {64, 0}, {0, -16}, {0, 48}, {-100000, 100000}};
+    pic[0].Assign(Solid(16, 16, Red));
+    for (const auto& place : places) {
+        SCOPED_TRACE(place[0]);
+        Place(0, place[0], place[1]);
+        Draw(false);
+        EXPECT_EQ(buffer, Solid(64, 48, 0));
+    }
+}
+
+TEST_F(OrbitFrameTest, BackgroundOnlyWhenEnabledAndUnderThePictures) {
+    background.Assign(Solid(70, 50, Grey));
+    orbit.BackgroundX = -3;
+    orbit.BackgroundY = -4;
+    pic[1].Assign(Solid(4, 4, Red));
+    Place(1, 30, 30);
+
+    Draw(true);
+    EXPECT_EQ(Pixel(buffer, 0, 0), Grey);
+    EXPECT_EQ(Pixel(buffer, 31, 31), Red);
+    EXPECT_EQ(Pixel(buffer, 63, 45), Grey);  // rows -4 ... 45
+    EXPECT_EQ(Pixel(buffer, 63, 46), 0);     // black shows below a short background
+
+    Draw(false);
+    EXPECT_EQ(Pixel(buffer, 0, 0), 0);
+    EXPECT_EQ(Pixel(buffer, 31, 31), Red);
+}
+
+TEST_F(OrbitFrameTest, EmptySlotsDrawNothing) {
+    Place(0, 0, 0);
+    Draw(true);  // background and all four slots empty
+    EXPECT_EQ(buffer, Solid(64, 48, 0));
+}
+
+}  // namespace

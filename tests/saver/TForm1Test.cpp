@@ -1,0 +1,137 @@
+// The saver window as far as the display goes: its components at creation,
+// the display modes, frames drawn only where they can be, input routing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "platform/FrameTimer.h"
+#include "platform/SaverDisplay.h"
+#include "saver/Orbit.h"
+#include "saver/TForm1.h"
+#include "settings/Tconfig.h"
+
+namespace {
+
+uint16_t Pixel(const QImage& image, int x, int y) {
+    return reinterpret_cast<const uint16_t*>(image.constScanLine(y))[x];
+}
+
+class TForm1Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config = Tconfig();
+        Orbit = OrbitState();
+    }
+    void TearDown() override {
+        form.reset();
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    }
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+};
+
+TEST_F(TForm1Test, ComponentsAtCreation) {
+    EXPECT_FALSE(form->DXTimer1->Enabled());
+    EXPECT_EQ(form->DXTimer1->Interval(), 1);
+    EXPECT_TRUE(form->DXTimer1->ActiveOnly());
+    EXPECT_FALSE(form->DXDraw1->Initialized());
+    EXPECT_TRUE(form->DXDraw1->hasMouseTracking());
+    EXPECT_EQ(form->DXDraw1->cursor().shape(), Qt::BlankCursor);
+    EXPECT_TRUE(form->pic1.Empty());
+    EXPECT_TRUE(form->backgroundpic.Empty());
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(TForm1Test, DisplayModeSetsTheBufferSize) {
+    struct Case { int screenMode; int width, height; };
+    const Case cases[] = {{0, 640, 480}, {1, 800, 600}, {2, 1024, 768}, {3, 640, 480}, {255, 640, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenMode);
+        config.ScreenMode = static_cast<uint8_t>(c.screenMode);
+        form->SetDisplayMode();
+        SaverDisplay& display = *form->DXDraw1;
+        ASSERT_TRUE(display.Initialized());
+        EXPECT_EQ(display.ScreenWidth(), c.width);
+        EXPECT_EQ(display.ScreenHeight(), c.height);
+        EXPECT_EQ(display.Buffer().format(), QImage::Format_RGB16);
+        QImage black(c.width, c.height, QImage::Format_RGB16);
+        black.fill(0);
+        EXPECT_EQ(display.Buffer(), black);
+    }
+}
+
+TEST_F(TForm1Test, FrameAdvancesWhileHiddenButDrawsOnlyWhenShown) {
+    config.ScreenMode = 0;
+    config.Separation = 0;
+    config.RotateSpeed = 0;
+    Orbit.SeparationFactor = 0.7;
+    form->SetDisplayMode();
+    QImage red(10, 10, QImage::Format_RGB16);
+    red.fill(0xf800);
+    form->pic1.Assign(red);
+
+    form->DXTimer1Timer();  // hidden: nothing can be drawn
+    EXPECT_EQ(Orbit.CentreX, 320);
+    EXPECT_EQ(Orbit.SlotX[0], 320 + 224 - 5);
+    EXPECT_EQ(Pixel(form->DXDraw1->Buffer(), Orbit.SlotX[0], Orbit.SlotY[0]), 0);
+
+    form->ShowAsMainForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->DXTimer1Timer();
+    EXPECT_EQ(Pixel(form->DXDraw1->Buffer(), Orbit.SlotX[0], Orbit.SlotY[0]), 0xf800);
+}
+
+TEST_F(TForm1Test, PaintRestoresTheDisplayToBlack) {
+    form->SetDisplayMode();
+    form->ShowAsMainForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->DXDraw1->Buffer().fill(0xffff);
+    form->FormPaint();
+    EXPECT_EQ(Pixel(form->DXDraw1->Buffer(), 100, 100), 0);
+}
+
+TEST_F(TForm1Test, TypedCharactersOnTheDrawingAreaReachOnlyItsHandler) {
+    std::vector<std::string> typed;
+    int formKeys = 0;
+    form->DXDraw1->OnKeyPress = [&](const std::string& text) { typed.push_back(text); };
+    form->FormKeyDown = [&](int) { ++formKeys; };
+    form->FormKeyPress = [&](const std::string&) { ++formKeys; };
+    form->ShowAsMainForm();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), form->DXDraw1);
+
+    QTest::keyClick(form->DXDraw1, Qt::Key_A);
+    QTest::keyClick(form->DXDraw1, Qt::Key_Return);
+    QTest::keyClick(form->DXDraw1, Qt::Key_Escape);
+    QTest::keyClick(form->DXDraw1, Qt::Key_Tab);
+    QTest::keyClick(form->DXDraw1, Qt::Key_Shift);   // types nothing
+    QTest::keyClick(form->DXDraw1, Qt::Key_Left);    // types nothing
+    QTest::keyClick(form->DXDraw1, Qt::Key_Delete);  // types nothing
+    EXPECT_EQ(typed, (std::vector<std::string>{"a", "\r", "\x1b", "\t"}));
+    EXPECT_EQ(formKeys, 0);
+    EXPECT_EQ(QApplication::focusWidget(), form->DXDraw1);
+}
+
+TEST_F(TForm1Test, MouseMovesOverTheDrawingAreaReachItsHandler) {
+    int moves = 0;
+    int formMoves = 0;
+    form->DXDraw1->OnMouseMove = [&] { ++moves; };
+    form->FormMouseMove = [&] { ++formMoves; };
+    form->ShowAsMainForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::mouseMove(form->DXDraw1, QPoint(10, 10));
+    QTest::mouseMove(form->DXDraw1, QPoint(20, 30));
+    EXPECT_GE(moves, 1);
+    EXPECT_EQ(formMoves, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // ctest sets the offscreen platform; the build's test listing does not.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
