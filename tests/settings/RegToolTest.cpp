@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Registry.h"
+#include "tools/nirra-reg/RegCommand.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private registry per test, and the tool run as from a shell.
+class RegToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/nirra-regtool-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    int Run(std::vector<std::string> args, const std::string& answer = "") {
+        std::istringstream in(answer);
+        std::ostringstream out, err;
+        int code = RunRegCommand(args, in, out, err);
+        out_ = out.str();
+        err_ = err.str();
+        return code;
+    }
+
+    // Every key and value of the registry, one line each.
+    std::string Dump(const std::string& path = "\\") {
+        Registry registry;
+        if (!registry.OpenKey(path, false)) return "";
+        std::string text = "[" + path + "]\n";
+        for (const std::string& name : registry.GetValueNames()) {
+            RegValue value = *registry.ReadValue(name);
+            text += name + " " + std::to_string(static_cast<int>(value.Type)) + " " + value.Data + "\n";
+        }
+        std::vector<std::string> subkeys = registry.GetKeyNames();
+        registry.CloseKey();
+        for (const std::string& name : subkeys) text += Dump(path == "\\" ? "\\" + name : path + "\\" + name);
+        return text;
+    }
+
+    std::string dir_, out_, err_;
+};
+
+TEST_F(RegToolTest, AddQueryDeleteRoundTripPerType) {
+    const struct {
+        const char* type;
+        std::string input, shown, stored;
+    } cases[] = {
+        {"REG_SZ", "C:\\Pictures \"band\"", "C:\\Pictures \"band\"", std::string("C:\\Pictures \"band\"\0", 19)},
+        {"REG_EXPAND_SZ", "%HOME%/pics", "%HOME%/pics", std::string("%HOME%/pics\0", 12)},
+        {"REG_DWORD", "1", "0x1", std::string("\1\0\0\0", 4)},
+        {"REG_DWORD", "0xFFFFFFFF", "0xffffffff", "\xff\xff\xff\xff"},
+        {"REG_DWORD", "4294967295", "0xffffffff", "\xff\xff\xff\xff"},
+        {"REG_BINARY", "00ff1A", "00FF1A", std::string("\0\xff\x1a", 3)},
+        {"REG_BINARY", "", "", ""},
+    };
+    const std::string key = "HKCU\\Control Panel\\Desktop";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.input);
+        ASSERT_EQ(Run({"add", key, "/v", "Value", "/t", c.type, "/d", c.input, "/f"}), 0) << err_;
+        ASSERT_EQ(Run({"query", "HKEY_CURRENT_USER\\control panel\\desktop", "/v", "value"}), 0) << err_;
+        EXPECT_NE(out_.find("    Value    " + std::string(c.type) + "    " + c.shown + "\n"), std::string::npos)
+            << out_;
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Control Panel\\Desktop", false));
+        EXPECT_EQ(registry.ReadValue("Value")->Data, c.stored);
+        registry.CloseKey();
+        ASSERT_EQ(Run({"delete", key, "/v", "Value", "/f"}), 0) << err_;
+        EXPECT_EQ(Run({"query", key, "/v", "Value"}), 1);
+    }
+    // The command of the README, and the default value.
+    ASSERT_EQ(Run({"add", key, "/v", "ScreenSaveUsePassword", "/t", "REG_DWORD", "/d", "1", "/f"}), 0);
+    ASSERT_EQ(Run({"add", key, "/ve", "/d", "default"}), 0);
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Control Panel\\Desktop", false));
+    EXPECT_EQ(registry.ReadInteger("ScreenSaveUsePassword"), 1);
+    EXPECT_EQ(registry.ReadString(""), "default");
+}
+
+TEST_F(RegToolTest, ExportThenImportReproducesTheKey) {
+    const std::string base = "HKCU\\Software\\Tavrin Software";
+    std::string longBinary;
+    for (int i = 0; i < 200; ++i) longBinary += "0123456789abcdef"[i % 16];
+    const std::vector<std::vector<std::string>> adds = {
+        {"add", base + "\\Nirra Screen Saver", "/v", "Music", "/t", "REG_DWORD", "/d", "2"},
+        {"add", base + "\\Nirra Screen Saver", "/v", "Password", "/d", "a \"quoted\" \\ text"},
+        {"add", base + "\\Nirra Screen Saver", "/ve", "/d", "default"},
+        {"add", base + "\\Nirra Screen Saver", "/v", "Line=\"]", "/t", "REG_EXPAND_SZ", "/d", "%HOME%"},
+        {"add", base + "\\Nirra Screen Saver", "/v", "Long", "/t", "REG_BINARY", "/d", longBinary},
+        {"add", base + "\\Nirra Screen Saver", "/v", "Empty", "/t", "REG_BINARY"},
+        {"add", base + "\\Nirra Screen Saver\\Custom Pictures", "/v", "0", "/d", "/home/fan/caf\xC3\xA9.jpg"},
+        {"add", base + "\\Empty key"},
+    };
+    for (const auto& args : adds) ASSERT_EQ(Run(args), 0) << err_;
+    {
+        // A text with a line break only fits the file as hex bytes.
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Tavrin Software", false));
+        registry.WriteString("Two lines", "one\ntwo");
+        registry.WriteValue("Odd dword", RegDataType::Integer, "\1\2");
+    }
+    const std::string file = dir_ + "/saver.reg";
+    const std::string before = Dump();
+    ASSERT_EQ(Run({"export", base, file}), 0) << err_;
+    ASSERT_EQ(Run({"delete", base, "/f"}), 0) << err_;
+    ASSERT_NE(Dump(), before);
+    ASSERT_EQ(Run({"import", file}), 0) << err_;
+    EXPECT_EQ(Dump(), before);
+    // A second export gives the same file.
+    std::ifstream first(file);
+    std::string text((std::istreambuf_iterator<char>(first)), {});
+    ASSERT_EQ(Run({"export", base, file + "2"}), 0);
+    std::ifstream second(file + "2");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(second)), {}), text);
+    EXPECT_EQ(text.rfind("REGEDIT4\n", 0), 0u);
+}
+
+TEST_F(RegToolTest, ImportAppliesRemovalsAndContinuedLines) {
+    ASSERT_EQ(Run({"add", "HKCU\\Old\\Child", "/v", "x", "/d", "1"}), 0);
+    ASSERT_EQ(Run({"add", "HKCU\\Keep", "/v", "gone", "/d", "1"}), 0);
+    const std::string file = dir_ + "/in.reg";
+    std::ofstream(file) << "\xEF\xBB\xBFREGEDIT4\r\n\r\n; a comment\r\n[-HKEY_CURRENT_USER\\Old]\r\n"
+                           "[HKCU\\Keep]\r\n\"gone\"=-\r\n\"bin\"=hex:01,02,\\\r\n  03\r\n"
+                           "\"n\"=dword:ff\r\n@=\"d\"\r\n";
+    ASSERT_EQ(Run({"import", file}), 0) << err_;
+    EXPECT_EQ(Dump(), "[\\]\n[\\Keep]\n 1 d" + std::string(1, '\0') + "\nbin 3 \1\2\3\nn 4 \xff" +
+                          std::string(3, '\0') + "\n");
+}
+
+// Bad input gets a clear error, exit code 1, and leaves the registry as it was.
+TEST_F(RegToolTest, BadInputIsRefusedAndChangesNothing) {
+    ASSERT_EQ(Run({"add", "HKCU\\K", "/v", "v", "/t", "REG_DWORD", "/d", "5"}), 0);
+    const std::string badFile = dir_ + "/bad.reg";
+    // An import case names the file's text; the file is written when the case runs.
+    auto import = [&](const std::string& text) { return std::vector<std::string>{"import", badFile, text}; };
+    const std::string good = "REGEDIT4\n[HKCU\\K]\n\"v\"=dword:00000009\n";
+    const struct {
+        std::vector<std::string> args;
+        const char* words;
+    } cases[] = {
+        {{}, "Usage:"},
+        {{"copy", "HKCU\\K"}, "Invalid operation"},
+        {{"query", "HKLM\\Software"}, "keys start with HKCU\\"},
+        {{"query", "HKCU\\Missing"}, "unable to find"},
+        {{"query", "HKCU\\K", "/v", "missing"}, "unable to find"},
+        {{"query", "HKCU\\K", "/v"}, "needs a value"},
+        {{"query", "HKCU\\K", "/v", "v", "/ve"}, "exclude each other"},
+        {{"add", "HKCU\\K", "/f", "/F"}, "given twice"},
+        {{"add", "HKCU\\K", "/s"}, "not a switch of ADD"},
+        {{"add", "HKCU\\K", "/t", "REG_DWORD"}, "need /v NAME or /ve"},
+        {{"add", "HKCU\\K", "/v", "v", "/t", "REG_MULTI_SZ", "/f"}, "Invalid type"},
+        {{"add", "HKCU\\K", "/v", "v", "/t", "REG_DWORD", "/d", "-1", "/f"}, "Invalid REG_DWORD"},
+        {{"add", "HKCU\\K", "/v", "v", "/t", "REG_DWORD", "/d", "4294967296", "/f"}, "Invalid REG_DWORD"},
+        {{"add", "HKCU\\K", "/v", "v", "/t", "REG_DWORD", "/d", "0x", "/f"}, "Invalid REG_DWORD"},
+        {{"add", "HKCU\\K", "/v", "v", "/t", "REG_BINARY", "/d", "abc", "/f"}, "Invalid REG_BINARY"},
+        {{"add", "HKCU\\K", "/v", "v", "/t", "REG_BINARY", "/d", "zz", "/f"}, "Invalid REG_BINARY"},
+        {{"add", "HKCU\\K\\\\L"}, "Cannot create the key"},
+        {{"add", "HKCU\\K", "extra"}, "takes 1 name"},
+        {{"delete", "HKCU", "/f"}, "cannot be deleted"},
+        {{"delete", "HKCU\\K", "/v", "missing", "/f"}, "unable to find"},
+        {{"export", "HKCU\\Missing", dir_ + "/out.reg"}, "unable to find"},
+        {{"import", dir_ + "/no such file"}, "Cannot read the file"},
+        {import("[HKCU\\K]\n\"v\"=dword:1\n"), "line 1: the file does not start with REGEDIT4"},
+        {import(good + "\"w\"=dword:123456789\n"), "line 4: dword: needs 1 to 8 hex digits"},
+        {import(good + "[HKLM\\K]\n"), "line 4: the key is not under HKEY_CURRENT_USER"},
+        {import(good + "[HKCU\\K\n"), "line 4: a key line must end with ']'"},
+        {import(good + "\"w\"=hex:1,02\n"), "line 4: hex data must be two-digit"},
+        {import(good + "\"w\"=hex(7):00\n"), "line 4: only the types hex(1) to hex(4)"},
+        {import(good + "\"w=\"x\"\n"), "line 4: '=' is missing"},
+        {import(good + "\"w\"=\"x\n"), "line 4: a text has no closing quote"},
+        {import(good + "\"w\"=\"x\\n\"\n"), "line 4: a text may only escape"},
+        {import(good + "\"w\"=\"x\" y\n"), "line 4: unexpected text after the closing quote"},
+        {import(good + "w=1\n"), "line 4: a value line must start with a quoted name or @"},
+        {import("REGEDIT4\n\"v\"=dword:1\n"), "line 2: a value must follow the line of its key"},
+        {import(good + "[-HKCU\\K]\n\"v\"=-\n"), "line 5: a value must follow the line of its key"},
+    };
+    const std::string before = Dump();
+    for (const auto& c : cases) {
+        std::string command;
+        for (const std::string& arg : c.args) command += arg + " ";
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = c.args;
+        if (args.size() == 3 && args[1] == badFile) {
+            std::ofstream(badFile) << args[2];
+            args.pop_back();
+        }
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_NE(err_.find(c.words), std::string::npos) << err_;
+        EXPECT_EQ(Dump(), before);
+    }
+}
+
+// Without /f the tool asks, and only a yes goes on.
+TEST_F(RegToolTest, OverwriteAndDeleteAskFirst) {
+    ASSERT_EQ(Run({"add", "HKCU\\K", "/v", "v", "/d", "old"}), 0);
+    const std::vector<std::string> overwrite = {"add", "HKCU\\K", "/v", "v", "/d", "new"};
+    const std::vector<std::string> remove = {"delete", "HKCU\\K"};
+    for (const char* answer : {"", "n\n", "no\n", "maybe\n"}) {
+        SCOPED_TRACE(answer);
+        EXPECT_EQ(Run(overwrite, answer), 1);
+        EXPECT_NE(out_.find("Value v exists, overwrite (Yes/No)?"), std::string::npos);
+        EXPECT_NE(err_.find("cancelled"), std::string::npos);
+        EXPECT_EQ(Run(remove, answer), 1);
+        EXPECT_EQ(Run({"delete", "HKCU\\K", "/va"}, answer), 1);
+    }
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\K", false));
+    EXPECT_EQ(registry.ReadString("v"), "old");
+    registry.CloseKey();
+    EXPECT_EQ(Run(overwrite, "Yes\n"), 0);
+    ASSERT_TRUE(registry.OpenKey("\\K", false));
+    EXPECT_EQ(registry.ReadString("v"), "new");
+    registry.CloseKey();
+    EXPECT_EQ(Run({"delete", "HKCU\\K", "/va"}, "y\n"), 0);
+    EXPECT_EQ(Dump(), "[\\]\n[\\K]\n");
+    EXPECT_EQ(Run(remove, "y\n"), 0);
+    EXPECT_EQ(Dump(), "[\\]\n");
+}
+
+}  // namespace
