@@ -1,0 +1,141 @@
+// archive_extract: what the reader costs against plain file copying.
+//  - Extract: the last entry (64 MiB) of a 10,000-entry archive, against a
+//    plain read/write loop copying the same bytes into a file.
+//  - List: listing the 10,000 entries, against the same plain copy.
+// The archive is built once in a private directory; the ratios are printed
+// at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "archive/ArchiveReader.h"
+#include "platform/PrivateWorkDir.h"
+
+namespace {
+
+constexpr int kEntries = 10000;
+constexpr int64_t kLastSize = 64 << 20;
+
+std::string Header(const std::string& name, uint32_t size) {
+    std::string header(1, static_cast<char>(name.size()));
+    std::string field = name;
+    field.resize(12, '\0');
+    header += field;
+    for (int shift = 0; shift < 32; shift += 8) {
+        header += static_cast<char>((size >> shift) & 0xff);
+    }
+    return header;
+}
+
+// 9,999 small entries and a last one of 64 MiB; returns the last one's
+// data offset.
+int64_t BuildArchive(const std::string& path) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::string small(200, 'p');
+    for (int i = 0; i < kEntries - 1; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "p%05d.jpg", i);
+        std::string entry = Header(name, static_cast<uint32_t>(small.size())) + small;
+        std::fwrite(entry.data(), 1, entry.size(), out);
+    }
+    std::string header = Header("last.wav", static_cast<uint32_t>(kLastSize));
+    std::fwrite(header.data(), 1, header.size(), out);
+    int64_t offset = std::ftell(out);
+    std::vector<char> chunk(1 << 20);
+    for (size_t i = 0; i < chunk.size(); ++i) {
+        chunk[i] = static_cast<char>(i * 131);
+    }
+    for (int64_t done = 0; done < kLastSize; done += static_cast<int64_t>(chunk.size())) {
+        std::fwrite(chunk.data(), 1, chunk.size(), out);
+    }
+    std::fclose(out);
+    return offset;
+}
+
+struct Setup {
+    PrivateWorkDir dir;
+    ArchiveReader reader;
+    int64_t lastOffset = BuildArchive("bench.ar");
+    Setup() { reader.SelectArchive("bench.ar"); }
+};
+
+Setup& Shared() {
+    static Setup setup;
+    return setup;
+}
+
+void Extract(benchmark::State& state) {
+    Setup& setup = Shared();
+    for (auto _ : state) {
+        setup.reader.ExtractEntry("last.wav");
+        unlink("last.wav");
+    }
+}
+
+// The baseline: the same 64 MiB copied with a plain read/write loop.
+void PlainCopy(benchmark::State& state) {
+    Setup& setup = Shared();
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        int in = open("bench.ar", O_RDONLY);
+        int out = open("copy.wav", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        lseek(in, setup.lastOffset, SEEK_SET);
+        for (int64_t left = kLastSize; left > 0;) {
+            ssize_t got = read(in, buffer.data(), buffer.size());
+            if (got <= 0 || write(out, buffer.data(), static_cast<size_t>(got)) != got) {
+                break;
+            }
+            left -= got;
+        }
+        close(in);
+        close(out);
+        unlink("copy.wav");
+    }
+}
+
+void List(benchmark::State& state) {
+    Setup& setup = Shared();
+    NameList names;
+    for (auto _ : state) {
+        setup.reader.ListArchive(names);
+        benchmark::DoNotOptimize(names.data());
+    }
+    state.counters["entries"] = static_cast<double>(names.size());
+}
+
+BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Extract)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(List)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double copy = reporter.times["PlainCopy/real_time"];
+    if (copy > 0) {
+        std::printf("extract last 64 MiB entry / plain copy: %.2f\n",
+                    reporter.times["Extract/real_time"] / copy);
+        std::printf("list 10,000 entries / plain copy of 64 MiB: %.3f\n",
+                    reporter.times["List/real_time"] / copy);
+    }
+    return 0;
+}
