@@ -5,12 +5,27 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
 #include "platform/Exceptions.h"
 #include "platform/SaverGLView.h"
+
+namespace {
+
+bool softwareOpenGLAllowed = false;
+
+// Whether a renderer name is a software rasterizer rather than a GPU.
+bool IsSoftwareRenderer(const QByteArray& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"}) {
+        if (renderer.contains(name)) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 SaverDisplay::SaverDisplay(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::BlankCursor);
@@ -54,15 +69,24 @@ void SaverDisplay::Finalize() {
     buffer_ = QImage();
 }
 
-// A context that can be made now says the GPU path will work once shown.
+// A context that can be made now says the GPU path will work once shown. A
+// software rasterizer is no GPU: scaling in it costs more processor time
+// than Qt's raster painter, so the raster present is used there.
 bool SaverDisplay::OpenGLAvailable() {
     QOpenGLContext context;
     if (!context.create()) return false;
     QOffscreenSurface surface;
     surface.create();
-    const bool current = context.makeCurrent(&surface);
-    if (current) context.doneCurrent();
-    return current;
+    if (!context.makeCurrent(&surface)) return false;
+    const auto* renderer = context.functions()->glGetString(GL_RENDERER);
+    const QByteArray name(renderer ? reinterpret_cast<const char*>(renderer) : "");
+    const bool usable = renderer && (softwareOpenGLAllowed || !IsSoftwareRenderer(name));
+    context.doneCurrent();
+    return usable;
+}
+
+void SaverDisplay::AllowSoftwareOpenGL(bool allowed) {
+    softwareOpenGLAllowed = allowed;
 }
 
 void SaverDisplay::MakePresenter() {

@@ -46,6 +46,10 @@ public:
     int ScreenWidth() const { return buffer_.width(); }
     int ScreenHeight() const { return buffer_.height(); }
 
+    // Whether a software OpenGL rasterizer may present (for measuring it);
+    // by default only a GPU does, and software falls back to the raster path.
+    static void AllowSoftwareOpenGL(bool allowed);
+
     // Where a buffer of `buffer` size lies when scaled into `area`: as large
     // as fits with the aspect ratio kept, centred.
     static QRect FitRect(QSize buffer, QSize area);

@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to every decoder of the picture loader: the first
+// byte picks the extension, the rest is the file's contents. Decoding may
+// fail with the loader's errors, never crash or hang.
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/Exceptions.h"
+#include "platform/PictureLoader.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv);  // Qt's icon reader is a plugin
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const char* const extensions[] = {"jpg", "bmp", "dib", "ico"};
+    if (size == 0) return 0;
+    try {
+        DecodePicture(extensions[data[0] % 4], data + 1, size - 1);
+    } catch (const Exception&) {
+    }
+    return 0;
+}
