@@ -219,7 +219,7 @@ std::vector<ArchiveEntry> ArchiveReader::ListEntries() {
 }
 
 void ArchiveReader::ExtractEntry(const std::string& name) {
-    if (!IsPlainFileName(name) || name.size() > kNameFieldSize) {
+    if (!IsPlainFileName(name)) {
         return;
     }
     int64_t size = 0;
