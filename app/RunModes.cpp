@@ -1,6 +1,9 @@
 #include "app/RunModes.h"
 
+#include <memory>
+
 #include "password/TForm5.h"
+#include "platform/PrivateWorkDir.h"
 #include "saver/TForm1.h"
 #include "settings/TForm2.h"
 #include "settings/SettingsStore.h"
@@ -8,7 +11,12 @@
 
 namespace {
 
+// The saver run's private working folder: extracted pictures, backgrounds
+// and songs land there, never among the user's own files.
+std::unique_ptr<PrivateWorkDir> workingFolder;
+
 void SetUpSaver() {
+    workingFolder = std::make_unique<PrivateWorkDir>();
     Form1 = new TForm1;
     Form2 = new TForm2;
     Form5 = new TForm5;
@@ -54,4 +62,8 @@ void FreeForms() {
     Free(Form1);
     Free(Form2);
     Free(Form5);
+}
+
+void LeaveWorkingFolder() {
+    workingFolder.reset();
 }

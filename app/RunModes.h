@@ -9,3 +9,7 @@ void SetUpRunMode(RunMode mode);
 // Frees the saver window, then the Control Panel, then the password window;
 // windows never created are skipped.
 void FreeForms();
+
+// Goes back to the folder the program started in and removes the saver
+// run's private working folder with whatever is left in it.
+void LeaveWorkingFolder();

@@ -34,10 +34,11 @@ int main(int argc, char** argv) {
     Application::SetTitle("Tavrin's Nirra Screen Saver");
     TerminationSignals stopSignals;
 
-    if (RunGuardedStartup([&] { SetUpRunMode(mode); }) != 0) {
-        return 1;
+    const int exitCode = RunGuardedStartup([&] { SetUpRunMode(mode); });
+    if (exitCode == 0) {
+        app.Run();
+        FreeForms();
     }
-    app.Run();
-    FreeForms();
-    return 0;
+    LeaveWorkingFolder();
+    return exitCode;
 }
