@@ -396,23 +396,28 @@ bool Registry::DeleteKey(const std::string& path) {
         Execute("ROLLBACK");
         return false;
     }
-    const char* subtree =
+    DeleteBranch(*key);
+    Execute("COMMIT");
+    return true;
+}
+
+// Removes the key, its values and everything below it, inside the open
+// transaction.
+void Registry::DeleteBranch(int64_t key) {
+    const char* const branch =
         "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
         " SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id) ";
     for (const char* tail : {"DELETE FROM vals WHERE key IN sub", "DELETE FROM keys WHERE id IN sub"}) {
-        std::string sql = std::string(subtree) + tail;
+        std::string sql = std::string(branch) + tail;
         sqlite3_stmt* statement = nullptr;
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);
         if (rc == SQLITE_OK) {
-            sqlite3_bind_int64(statement, 1, *key);
+            sqlite3_bind_int64(statement, 1, key);
             rc = sqlite3_step(statement);
         }
+        sqlite3_finalize(statement);
         if (rc != SQLITE_DONE) {
-            sqlite3_finalize(statement);
             Fail("cannot be written", true);
         }
-        sqlite3_finalize(statement);
     }
-    Execute("COMMIT");
-    return true;
 }

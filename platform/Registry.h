@@ -81,6 +81,7 @@ private:
     std::optional<int64_t> FindKey(int64_t base, const std::string& path, bool create);
     std::optional<int64_t> FindChild(int64_t parent, const std::string& name);
     int64_t CreateChild(int64_t parent, const std::string& name);
+    void DeleteBranch(int64_t key);
     std::vector<std::string> Names(const char* sql, int64_t key);
     bool InTransaction();
     // Throws the error of the last statement, naming the file; `rollBack`
