@@ -4,6 +4,7 @@
 
 #include "password/TForm5.h"
 #include "platform/PrivateWorkDir.h"
+#include "saver/StartSaver.h"
 #include "saver/TForm1.h"
 #include "settings/TForm2.h"
 #include "settings/SettingsStore.h"
@@ -23,7 +24,7 @@ void SetUpSaver() {
     Form5->hide();
     Form2->hide();
     Form1->move(0, 0);
-    // The saver's start-up joins here once the display and the content are in.
+    StartSaver();
 }
 
 void SetUpPasswordSetting() {

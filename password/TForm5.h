@@ -1,6 +1,7 @@
 #pragma once
 // The password window: unlocks the saver, or sets a new password with "/A".
 #include <QLabel>
+#include <QLineEdit>
 
 #include "platform/Form.h"
 
@@ -10,6 +11,7 @@ public:
     explicit TForm5(QWidget* parent = nullptr);
 
     QLabel* Label1;
+    QLineEdit* password;
 };
 
 extern TForm5* Form5;

@@ -5,10 +5,17 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
+#include "archive/ContentSelection.h"
 #include "platform/FrameTimer.h"
 #include "platform/SaverDisplay.h"
+#include "platform/Timer.h"
 #include "saver/Orbit.h"
 #include "saver/OrbitFrame.h"
+#include "saver/PictureChanges.h"
+#include "saver/UserActivity.h"
+#include "settings/TForm2.h"
 #include "settings/Tconfig.h"
 
 TForm1* Form1 = nullptr;
@@ -35,6 +42,23 @@ TForm1::TForm1(QWidget* parent) : Form(parent) {
     DXTimer1->OnTimer = [this] { DXTimer1Timer(); };
     connect(DXDraw1, &SaverDisplay::FrameQueued, DXTimer1, &FrameTimer::FrameHandedOver);
     connect(DXDraw1, &SaverDisplay::FrameShown, DXTimer1, &FrameTimer::FramePresented);
+
+    BitMapTimer = MakeTimer([this] { BitMapTimerTimer(); });
+    backgroundTimer = MakeTimer([this] { backgroundTimerTimer(); });
+    MouseExitTimer = MakeTimer([this] { MouseExitTimerTimer(); });
+    MouseExitTimer->SetInterval(2000);
+
+    DXDraw1->OnMouseMove = [this] { DXDraw1MouseMove(); };
+    DXDraw1->OnKeyPress = [this](const std::string&) { DXDraw1KeyPress(); };
+    FormMouseMove = [] { UserActivity(); };
+    FormKeyDown = [](int) { UserActivity(); };
+    FormKeyPress = [](const std::string&) { UserActivity(); };
+}
+
+Timer* TForm1::MakeTimer(std::function<void()> handler) {
+    auto* timer = new Timer(this);
+    timer->OnTimer = std::move(handler);
+    return timer;
 }
 
 TForm1::~TForm1() {
@@ -106,4 +130,37 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     if (!text.isEmpty() && event->key() != Qt::Key_Delete && FormKeyPress) {
         FormKeyPress(text.toStdString());
     }
+}
+
+void TForm1::BitMapTimerTimer() {
+    PictureSlot* const targets[4] = {&pic1, &pic2, &pic3, &pic4};
+    const NameList& pictures = Form2->pictures;
+    ContentSelection& selection = Selection();
+    Changes().ChangePicture(pictures, {
+        [&] { return selection.PickPicture(pictures); },
+        [&](const std::string& name) { selection.DeleteTempPicture(name); },
+        [&](int slot, const std::string& name) { targets[slot]->LoadFromFile(name); },
+    });
+}
+
+void TForm1::backgroundTimerTimer() {
+    if (!config.BackGroundEnabled) return;
+    std::string& name = Changes().CurrentBackgroundFile;
+    name = Selection().PickBackground(backgroundfiles);
+    backgroundpic.LoadFromFile(name);
+    // A file that cannot be deleted is left, unreported.
+    if (RegularFileExists(name)) unlink(name.c_str());
+}
+
+void TForm1::MouseExitTimerTimer() {
+    MouseExitTimer->SetEnabled(false);
+}
+
+void TForm1::DXDraw1MouseMove() {
+    ++MouseMoveCount;
+    if (MouseMoveCount > 5) UserActivity();
+}
+
+void TForm1::DXDraw1KeyPress() {
+    UserActivity();
 }

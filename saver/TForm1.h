@@ -14,6 +14,7 @@
 
 class FrameTimer;
 class SaverDisplay;
+class Timer;
 
 class TForm1 : public Form {
     Q_OBJECT
@@ -35,8 +36,22 @@ public:
     // The window was painted by the system: the display is restored to black.
     void FormPaint();
 
+    // The picture timer: the next slot in turn gets a new random picture.
+    void BitMapTimerTimer();
+    // The background timer: a new random background, when backgrounds are on.
+    void backgroundTimerTimer();
+    // The grace period is over.
+    void MouseExitTimerTimer();
+    // Input on the drawing area: every move is counted and the sixth and
+    // later ones count as activity; a typed character always does.
+    void DXDraw1MouseMove();
+    void DXDraw1KeyPress();
+
     SaverDisplay* DXDraw1;
     FrameTimer* DXTimer1;  // interval 1, active only, disabled at creation
+    Timer* BitMapTimer;      // picture changes, every PicChangeSpeed ms
+    Timer* backgroundTimer;  // background changes, every BackGroundSpeed ms
+    Timer* MouseExitTimer;   // the grace period: 2000 ms, fires once per enabling
     PictureSlot pic1, pic2, pic3, pic4;
     PictureSlot backgroundpic;
 
@@ -54,6 +69,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Timer* MakeTimer(std::function<void()> handler);
 };
 
 extern TForm1* Form1;

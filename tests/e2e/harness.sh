@@ -93,3 +93,55 @@ e2e_screenshot() {
 e2e_pass() {
     echo "PASS: $*"
 }
+
+# e2e_install_copy [ARCHIVE...]: a private install folder holding a copy of
+# the program and of the named bundled archives; NIRRA then runs the copy,
+# so a test may change its archives freely.
+e2e_install_copy() {
+    INSTALL="$E2E_WORK/install"
+    mkdir -p "$INSTALL"
+    cp "$BIN_DIR/nirra-saver" "$INSTALL/"
+    local archive
+    for archive in "$@"; do
+        cp "$BIN_DIR/$archive" "$INSTALL/"
+    done
+    NIRRA="$INSTALL/nirra-saver"
+}
+
+# e2e_reg ARGS...: the registry editor on this test's own registry.
+e2e_reg() {
+    "$BIN_DIR/nirra-reg" "$@"
+}
+
+# e2e_set_setting NAME VALUE: stores a saver setting as a REG_DWORD.
+e2e_set_setting() {
+    e2e_reg add 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v "$1" /t REG_DWORD /d "$2" /f \
+        >/dev/null
+}
+
+# e2e_pack ARCHIVE FILE...: packs files into an archive with the packer.
+e2e_pack() {
+    "$BIN_DIR/nirra-ar" create "$@" >/dev/null
+}
+
+# e2e_alive PID: true while PID runs (a zombie counts as ended).
+e2e_alive() {
+    kill -0 "$1" 2>/dev/null && [ "$(ps -o stat= -p "$1" | cut -c1)" != "Z" ]
+}
+
+# e2e_variation FILE: how much a picture varies, the standard deviation of
+# its grey levels from 0 to 1; a blank screen gives 0.
+e2e_variation() {
+    convert "$1" -colorspace gray -format '%[fx:standard_deviation]' info:
+}
+
+# e2e_changed_pixels A B: how many pixels of two screenshots differ.
+e2e_changed_pixels() {
+    compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+# e2e_press_return WINDOW: focuses a window and presses Return in it.
+e2e_press_return() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    xdotool key --clearmodifiers Return
+}

@@ -1,0 +1,72 @@
+#include "saver/StartSaver.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "archive/ArchiveReader.h"
+#include "archive/ContentSelection.h"
+#include "archive/InOutError.h"
+#include "saver/Orbit.h"
+#include "saver/PictureChanges.h"
+#include "platform/FrameTimer.h"
+#include "platform/Timer.h"
+#include "saver/TForm1.h"
+#include "saver/UserActivity.h"
+#include "settings/SettingsStore.h"
+#include "settings/TForm2.h"
+#include "settings/Tconfig.h"
+
+void StartSaver() {
+    Orbit.SeparationFactor = 0.7;
+    // The first load writes the defaults of missing values into the store,
+    // the second reads them into the record.
+    LoadSettings();
+    LoadSettings();
+    ContentSelection& selection = Selection();
+    selection.Randomize();
+
+    Archive().SelectArchive(selection.PicturesArchive);
+    Archive().ListArchive(Form2->pictures);
+    LoadCustomPictures(Form2->pictures);
+    // A missing "bg.ar" leaves "pics.ar" selected, which then serves the
+    // backgrounds too.
+    Archive().SelectArchive(selection.BackgroundsArchive);
+    Archive().ListArchive(Form1->backgroundfiles);
+
+    Form1->SetDisplayMode();
+    LoadFirstPictures();
+
+    Form1->backgroundTimer->SetInterval(config.BackGroundSpeed);
+    Form1->backgroundTimer->SetEnabled(config.BackGroundEnabled);
+    Form1->BitMapTimer->SetInterval(config.PicChangeSpeed);
+    Form1->BitMapTimer->SetEnabled(true);
+
+    Archive().SelectArchive(selection.SongsArchive);
+    Archive().ListArchive(Form1->songs);
+    // The music starts here once the player is in.
+
+    Form1->DXTimer1->SetEnabled(true);
+    Form1->MouseExitTimer->SetEnabled(true);
+    MouseMoveCount = 0;
+}
+
+void LoadFirstPictures() {
+    // JPEG files are known to the picture loader by their extension in any
+    // letter case, so nothing needs registering here.
+    ContentSelection& selection = Selection();
+    if (config.BackGroundEnabled) {
+        std::string& name = Changes().CurrentBackgroundFile;
+        name = selection.PickBackground(Form1->backgroundfiles);
+        Form1->backgroundpic.LoadFromFile(name);
+        // Unlike a later background change, the start-up reports a file it
+        // cannot delete.
+        if (RegularFileExists(name) && unlink(name.c_str()) != 0) {
+            throw InOutError(errno);
+        }
+    }
+    for (PictureSlot* slot : {&Form1->pic1, &Form1->pic2, &Form1->pic3, &Form1->pic4}) {
+        const std::string name = selection.PickPicture(Form2->pictures);
+        slot->LoadFromFile(name);
+        selection.DeleteTempPicture(name);
+    }
+}

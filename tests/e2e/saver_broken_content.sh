@@ -1,0 +1,48 @@
+# Broken content never crashes or hangs the saver: it either ends the
+# start-up with the error box and exit code 1, or reports a failed change
+# while it runs on.
+source "$(dirname "$0")/harness.sh"
+e2e_init "$1"
+e2e_set_setting Music 0
+
+expect_startup_error() {  # what: the error expected on stderr
+    e2e_start /S
+    local box
+    box=$(e2e_wait_window "Application Error" 15) || e2e_fail "no error box ($1)"
+    grep -qF "$1" "$E2E_WORK/app.err" || e2e_fail "expected '$1', got: $(cat "$E2E_WORK/app.err")"
+    e2e_press_return "$box"
+    e2e_wait_exit "$APP_PID" 5
+    [ "$EXIT_CODE" = 1 ] || e2e_fail "exit code '$EXIT_CODE' after '$1'"
+}
+
+expect_runs_on() {  # what: the situation, for the message
+    e2e_start /S
+    e2e_wait_window "Nirra Screen Saver" 15 >/dev/null || e2e_fail "no saver window ($1)"
+    sleep 1
+    e2e_alive "$APP_PID" || e2e_fail "the saver ended ($1): $(cat "$E2E_WORK/app.err")"
+}
+
+# No "bg.ar": the backgrounds come from "pics.ar", and the saver runs.
+e2e_install_copy pics.ar music.ar
+expect_runs_on "no bg.ar"
+kill -TERM "$APP_PID"; e2e_wait_exit "$APP_PID" 5
+
+# An empty "pics.ar": the first pick fails.
+: >"$INSTALL/pics.ar"
+cp "$BIN_DIR/bg.ar" "$INSTALL/"
+expect_startup_error "List index out of bounds (0)"
+
+# A picture whose extension no decoder knows.
+echo "not a picture" >"$E2E_WORK/bad.xyz"
+e2e_pack "$INSTALL/pics.ar" "$E2E_WORK/bad.xyz"
+expect_startup_error "Unknown picture file extension (.xyz)"
+
+# "pics.ar" gone while the saver runs: each change is reported, the saver
+# goes on.
+cp "$BIN_DIR/pics.ar" "$INSTALL/"
+e2e_set_setting PicChangeSpeed 300
+expect_runs_on "before pics.ar goes"
+rm "$INSTALL/pics.ar"
+e2e_wait_window "Tavrin's Nirra Screen Saver" 10 >/dev/null || e2e_fail "the failed change was not reported"
+e2e_alive "$APP_PID" || e2e_fail "the saver ended after a failed change"
+e2e_pass "missing bg.ar, empty pics.ar, unknown extension and a vanished archive handled"
