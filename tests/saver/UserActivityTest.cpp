@@ -1,0 +1,126 @@
+// The saver's reaction to the user: the grace period, the mouse filter, the
+// password window and the end of the run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "archive/ContentSelection.h"
+#include "password/TForm5.h"
+#include "platform/Application.h"
+#include "platform/FrameTimer.h"
+#include "platform/Timer.h"
+#include "saver/TForm1.h"
+#include "saver/UserActivity.h"
+#include "settings/Tconfig.h"
+
+namespace {
+
+int argc = 1;
+char name[] = "user_activity_tests";
+char* argv[] = {name, nullptr};
+
+// A fresh application and saver window for each test, in the state the
+// start-up leaves: frames on, grace period running, no moves counted.
+class UserActivityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app_ = std::make_unique<Application>(argc, argv);
+        config = Tconfig();
+        Form1 = new TForm1;
+        Form5 = new TForm5;
+        Form1->DXTimer1->SetEnabled(true);
+        Form1->MouseExitTimer->SetEnabled(true);
+        MouseMoveCount = 0;
+        ChangePasswordMode = 1;
+        Selection().CurrentSongFile.clear();
+    }
+    void TearDown() override {
+        delete Form1;
+        delete Form5;
+        Form1 = nullptr;
+        Form5 = nullptr;
+        app_.reset();
+    }
+    void EndGracePeriod() { Form1->MouseExitTimerTimer(); }
+    bool Ended() const { return app_->Terminated(); }
+
+    std::unique_ptr<Application> app_;
+};
+
+TEST_F(UserActivityTest, GracePeriodIgnoresEverythingButStillCountsMoves) {
+    for (int i = 0; i < 7; ++i) Form1->DXDraw1MouseMove();
+    Form1->DXDraw1KeyPress();
+    Form1->FormMouseMove();
+    Form1->FormKeyDown('A');
+    EXPECT_FALSE(Ended());
+    EXPECT_EQ(MouseMoveCount, 7);
+
+    EndGracePeriod();
+    EXPECT_FALSE(Form1->MouseExitTimer->Enabled()) << "the grace timer fires once";
+    Form1->DXDraw1MouseMove();  // the moves before count: this one ends it
+    EXPECT_TRUE(Ended());
+}
+
+TEST_F(UserActivityTest, AfterTheGracePeriodEachQualifyingEventEndsTheSaver) {
+    struct Case { const char* event; std::function<void()> send; bool ends; };
+    const Case cases[] = {
+        {"fifth move", [] { for (int i = 0; i < 5; ++i) Form1->DXDraw1MouseMove(); }, false},
+        {"sixth move", [] { for (int i = 0; i < 6; ++i) Form1->DXDraw1MouseMove(); }, true},
+        {"typed character", [] { Form1->DXDraw1KeyPress(); }, true},
+        {"move over the window", [] { Form1->FormMouseMove(); }, true},
+        {"key down on the window", [] { Form1->FormKeyDown(Qt::Key_Shift); }, true},
+        {"character on the window", [] { Form1->FormKeyPress("x"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        TearDown();
+        SetUp();
+        EndGracePeriod();
+        c.send();
+        EXPECT_EQ(Ended(), c.ends);
+        EXPECT_EQ(Form1->DXTimer1->Enabled(), !c.ends) << "frames stop when the saver ends";
+        EXPECT_FALSE(Form5->isVisible());
+    }
+}
+
+TEST_F(UserActivityTest, WithAPasswordActivityOpensOnePasswordWindowInsteadOfEnding) {
+    config.PasswordEnabled = true;
+    EndGracePeriod();
+    Form1->DXDraw1KeyPress();
+    EXPECT_FALSE(Ended());
+    EXPECT_TRUE(Form5->isVisible());
+    EXPECT_EQ(ChangePasswordMode, 0) << "the window unlocks rather than sets a password";
+    EXPECT_EQ(Form5->password->echoMode(), QLineEdit::Password);
+
+    ChangePasswordMode = 1;  // while the window shows, activity changes nothing
+    Form1->FormMouseMove();
+    Form1->DXDraw1KeyPress();
+    EXPECT_EQ(ChangePasswordMode, 1);
+    EXPECT_FALSE(Ended());
+}
+
+TEST_F(UserActivityTest, ExitSaverDeletesTheSongFileAndToleratesItsAbsence) {
+    const std::string song = testing::TempDir() + "nirra-song.wav";
+    std::FILE* file = std::fopen(song.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    Selection().CurrentSongFile = song;
+    ExitSaver();
+    EXPECT_FALSE(std::filesystem::exists(song));
+    EXPECT_TRUE(Ended());
+
+    ExitSaver();  // the file is gone already: nothing to report
+    EXPECT_TRUE(Ended());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // ctest sets the offscreen platform; the build's test listing does not.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
