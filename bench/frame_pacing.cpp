@@ -10,18 +10,14 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "bench/FrameStats.h"
+#include "bench/PrivateXvfb.h"
 #include "platform/Application.h"
 #include "platform/FrameTimer.h"
 #include "platform/SaverDisplay.h"
@@ -30,40 +26,6 @@
 #include "settings/Tconfig.h"
 
 namespace {
-
-pid_t xvfb = 0;
-
-// Starts Xvfb on a free display number and points DISPLAY at it. Xvfb
-// writes the number it chose into a file once it is ready.
-bool StartXvfb() {
-    char file[] = "/tmp/nirra-frame-pacing-XXXXXX";
-    const int fd = mkstemp(file);
-    if (fd < 0) return false;
-    unlink(file);
-    xvfb = fork();
-    if (xvfb == 0) {
-        const std::string fdText = std::to_string(fd);
-        execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1920x1080x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    char number[32] = {};
-    for (int tries = 0; tries < 100 && pread(fd, number, sizeof number - 1, 0) <= 0; ++tries) {
-        usleep(100 * 1000);
-    }
-    close(fd);
-    if (number[0] == 0) return false;
-    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
-    unsetenv("QT_QPA_PLATFORM");
-    return true;
-}
-
-void StopXvfb() {
-    if (xvfb > 0) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-    }
-}
 
 QImage Noise(int width, int height, unsigned seed) {
     QImage image(width, height, QImage::Format_RGB16);
@@ -74,33 +36,13 @@ QImage Noise(int width, int height, unsigned seed) {
     return image;
 }
 
-double Percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
-
-void Report(const std::vector<double>& shown, double seconds, double refreshRate, bool gpu) {
-    std::vector<double> intervals;
-    for (size_t i = 1; i < shown.size(); ++i) intervals.push_back(shown[i] - shown[i - 1]);
-    const double period = 1000.0 / refreshRate;
-    const auto late = std::count_if(intervals.begin(), intervals.end(),
-                                    [&](double ms) { return ms > 1.5 * period; });
-    std::printf("present: %s; screen refresh %.2f Hz\n", gpu ? "OpenGL" : "raster", refreshRate);
-    // The rate counts from the first frame shown, after the window came up.
-    const double span = shown.size() > 1 ? (shown.back() - shown.front()) / 1000 : seconds;
-    std::printf("frames shown: %zu in %.2f s = %.2f fps\n", shown.size(), span,
-                static_cast<double>(shown.size() - 1) / span);
-    std::printf("frame interval: median %.2f ms, p99 %.2f ms; later than 1.5 periods: %ld\n",
-                Percentile(intervals, 0.5), Percentile(intervals, 0.99), static_cast<long>(late));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
     SaverDisplay::AllowSoftwareOpenGL(argc > 2 && std::string(argv[2]) == "--software-gl");
-    if (!StartXvfb()) {
+    PrivateXvfb xvfb("1920x1080x24");
+    if (!xvfb.Started()) {
         std::fprintf(stderr, "frame_pacing: cannot start Xvfb\n");
         return 1;
     }
@@ -128,9 +70,9 @@ int main(int argc, char** argv) {
         QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [&] { app.Terminate(); });
         app.Run();
         const double rate = QGuiApplication::primaryScreen()->refreshRate();
-        Report(shown, seconds, rate >= 1 ? rate : 60, form.DXDraw1->UsesOpenGL());
+        std::printf("present: %s\n", form.DXDraw1->UsesOpenGL() ? "OpenGL" : "raster");
+        ReportFrames(shown, rate >= 1 ? rate : 60);
         if (shown.empty()) result = 1;
     }
-    StopXvfb();
     return result;
 }

@@ -1,0 +1,28 @@
+#pragma once
+// Figures of a run of displayed frames: the rate, the median and 99th
+// percentile of the intervals, and the frames later than 1.5 refresh periods.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+inline double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+// `shown` holds the times in milliseconds at which frames were shown.
+inline void ReportFrames(const std::vector<double>& shown, double refreshRate) {
+    std::vector<double> intervals;
+    for (size_t i = 1; i < shown.size(); ++i) intervals.push_back(shown[i] - shown[i - 1]);
+    const double period = 1000.0 / refreshRate;
+    const auto late = std::count_if(intervals.begin(), intervals.end(),
+                                    [&](double ms) { return ms > 1.5 * period; });
+    // The rate counts from the first frame shown, after the window came up.
+    const double span = shown.size() > 1 ? (shown.back() - shown.front()) / 1000 : 0;
+    std::printf("screen refresh %.2f Hz\n", refreshRate);
+    std::printf("frames shown: %zu in %.2f s = %.2f fps\n", shown.size(), span,
+                span > 0 ? static_cast<double>(shown.size() - 1) / span : 0.0);
+    std::printf("frame interval: median %.2f ms, p99 %.2f ms; later than 1.5 periods: %ld\n",
+                Percentile(intervals, 0.5), Percentile(intervals, 0.99), static_cast<long>(late));
+}
