@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Noise.h"
 #include "bench/FrameStats.h"
 #include "bench/PrivateXvfb.h"
 #include "platform/Application.h"
@@ -24,19 +25,6 @@
 #include "saver/Orbit.h"
 #include "saver/TForm1.h"
 #include "settings/Tconfig.h"
-
-namespace {
-
-QImage Noise(int width, int height, unsigned seed) {
-    QImage image(width, height, QImage::Format_RGB16);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint16_t*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) row[x] = static_cast<uint16_t>(seed = seed * 1103515245 + 12345);
-    }
-    return image;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/Noise.h"
 #include "bench/RatioReporter.h"
 #include "platform/PictureSlot.h"
 #include "saver/Orbit.h"
@@ -17,15 +18,6 @@ namespace {
 
 constexpr int Width = 1024;
 constexpr int Height = 768;
-
-QImage Noise(int width, int height, unsigned seed) {
-    QImage image(width, height, QImage::Format_RGB16);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint16_t*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) row[x] = static_cast<uint16_t>(seed = seed * 1103515245 + 12345);
-    }
-    return image;
-}
 
 struct Scene {
     PictureSlot pictures[4];
