@@ -15,8 +15,8 @@ const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Save
 const char* const kDesktopKey = "\\Control Panel\\Desktop";
 constexpr int kMaxPictureNumber = 999;
 
-// The integer settings in the order they are loaded, with their defaults.
-// A missing value gets its default in the store, never in the record.
+// Each loader reads a value into its field when the store has it; a missing
+// value gets its default in the store, never in the record.
 void LoadInteger(Registry& registry, const char* name, int32_t fallback, int32_t& field) {
     if (registry.ValueExists(name)) {
         field = registry.ReadInteger(name);
