@@ -16,13 +16,13 @@
 
 namespace {
 
-struct PictureSpec {
+struct PictureShape {
     const char* name;
     int width, height;
 };
 
 // Mostly JPEG at sizes around 200 to 320 pixels, one BMP and one icon.
-const PictureSpec kPictures[] = {
+const PictureShape kPictures[] = {
     {"nirra01.jpg", 240, 300}, {"nirra02.jpg", 320, 240}, {"nirra03.jpg", 256, 256},
     {"nirra04.jpg", 200, 280}, {"nirra05.jpg", 300, 300}, {"nirra06.jpg", 280, 210},
     {"nirra07.jpg", 310, 260}, {"nirra08.jpg", 220, 220}, {"nirra09.jpg", 260, 320},
@@ -30,7 +30,7 @@ const PictureSpec kPictures[] = {
 };
 
 // Wider than 1024 x 768 with room for the drift.
-const PictureSpec kBackgrounds[] = {
+const PictureShape kBackgrounds[] = {
     {"bg1.jpg", 1280, 960}, {"bg2.jpg", 1366, 1024}, {"bg3.jpg", 1200, 900}, {"bg4.jpg", 1440, 1080},
 };
 
@@ -51,10 +51,10 @@ bool SavePicture(const QImage& image, const QString& path) {
 
 bool MakePictures(const QString& dir, QStringList& files) {
     int number = 1;
-    for (const PictureSpec& spec : kPictures) {
-        QString path = dir + "/" + spec.name;
+    for (const PictureShape& shape : kPictures) {
+        QString path = dir + "/" + shape.name;
         bool round = path.endsWith(".ico");
-        if (!SavePicture(DrawPicture(number++, spec.width, spec.height, round), path)) {
+        if (!SavePicture(DrawPicture(number++, shape.width, shape.height, round), path)) {
             return false;
         }
         files << path;
@@ -64,9 +64,9 @@ bool MakePictures(const QString& dir, QStringList& files) {
 
 bool MakeBackgrounds(const QString& dir, QStringList& files) {
     int number = 1;
-    for (const PictureSpec& spec : kBackgrounds) {
-        QString path = dir + "/" + spec.name;
-        if (!DrawBackground(number++, spec.width, spec.height).save(path, "JPG", 82)) {
+    for (const PictureShape& shape : kBackgrounds) {
+        QString path = dir + "/" + shape.name;
+        if (!DrawBackground(number++, shape.width, shape.height).save(path, "JPG", 82)) {
             return Fail("cannot write " + path);
         }
         files << path;

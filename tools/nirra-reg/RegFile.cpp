@@ -179,19 +179,19 @@ private:
         Error("a text has no closing quote");
     }
 
-    RegFileValue Data(const std::string& spec) {
+    RegFileValue Data(const std::string& text) {
         RegFileValue value;
-        if (spec == "-") {
+        if (text == "-") {
             value.Remove = true;
-        } else if (!spec.empty() && spec[0] == '"') {
+        } else if (!text.empty() && text[0] == '"') {
             size_t pos = 0;
-            value.Data = QuotedText(spec, pos) + '\0';
-            if (pos != spec.size()) Error("unexpected text after the closing quote");
-        } else if (spec.rfind("dword:", 0) == 0) {
+            value.Data = QuotedText(text, pos) + '\0';
+            if (pos != text.size()) Error("unexpected text after the closing quote");
+        } else if (text.rfind("dword:", 0) == 0) {
             value.Type = RegDataType::Integer;
-            value.Data = Dword(spec.substr(6));
-        } else if (spec.rfind("hex", 0) == 0) {
-            HexData(spec.substr(3), value);
+            value.Data = Dword(text.substr(6));
+        } else if (text.rfind("hex", 0) == 0) {
+            HexData(text.substr(3), value);
         } else {
             Error("the data must be a quoted text, dword:, hex: or hex(n):");
         }
@@ -211,11 +211,11 @@ private:
     }
 
     // "hex:..." is binary; "hex(n):..." gives the type by its number.
-    void HexData(const std::string& spec, RegFileValue& value) {
+    void HexData(const std::string& text, RegFileValue& value) {
         value.Type = RegDataType::Binary;
-        size_t colon = spec.find(':');
+        size_t colon = text.find(':');
         if (colon == std::string::npos) Error("hex data needs a ':'");
-        std::string type = spec.substr(0, colon);
+        std::string type = text.substr(0, colon);
         if (!type.empty()) {
             if (type.size() != 3 || type[0] != '(' || type[2] != ')' || HexValue(type[1]) < 1 ||
                 HexValue(type[1]) > 4) {
@@ -223,7 +223,7 @@ private:
             }
             value.Type = static_cast<RegDataType>(HexValue(type[1]));
         }
-        value.Data = HexList(spec.substr(colon + 1));
+        value.Data = HexList(text.substr(colon + 1));
     }
 
     std::string HexList(const std::string& list) {
