@@ -204,21 +204,38 @@ std::optional<int64_t> Registry::FindKey(int64_t base, const std::string& path, 
     return key;
 }
 
-bool Registry::OpenKey(const std::string& path, bool create) {
+// Where `path` starts: at the root when it begins with "\", otherwise at
+// the open key (or the root when none is open). Gives that key and the rest
+// of the path.
+std::pair<int64_t, std::string> Registry::StartOf(const std::string& path) {
+    const bool absolute = !path.empty() && path[0] == '\\';
+    const int64_t base = absolute || !InTransaction() ? kRootKey : currentKey_;
+    return {base, absolute ? path.substr(1) : path};
+}
+
+// Closes the open key and starts a new transaction at `path`. When there is
+// no such key the transaction is rolled back and nothing is returned.
+std::optional<int64_t> Registry::BeginAt(const std::string& path, bool create) {
     Connect();
-    bool absolute = !path.empty() && path[0] == '\\';
-    int64_t base = absolute || currentKey_ == 0 ? kRootKey : currentKey_;
+    const auto [base, rest] = StartOf(path);
     CloseKey();
     Begin();
     std::optional<int64_t> key;
     try {
-        key = FindKey(base, absolute ? path.substr(1) : path, create);
+        key = FindKey(base, rest, create);
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
     if (!key) {
         Execute("ROLLBACK");
+    }
+    return key;
+}
+
+bool Registry::OpenKey(const std::string& path, bool create) {
+    const std::optional<int64_t> key = BeginAt(path, create);
+    if (!key) {
         return false;
     }
     currentKey_ = *key;
@@ -374,25 +391,16 @@ std::vector<std::string> Registry::GetValueNames() {
 
 bool Registry::KeyExists(const std::string& path) {
     Connect();
-    bool absolute = !path.empty() && path[0] == '\\';
-    int64_t base = absolute || !InTransaction() ? kRootKey : currentKey_;
-    return FindKey(base, absolute ? path.substr(1) : path, false).has_value();
+    const auto [base, rest] = StartOf(path);
+    return FindKey(base, rest, false).has_value();
 }
 
 bool Registry::DeleteKey(const std::string& path) {
-    Connect();
-    bool absolute = !path.empty() && path[0] == '\\';
-    int64_t base = absolute || !InTransaction() ? kRootKey : currentKey_;
-    CloseKey();
-    Begin();
-    std::optional<int64_t> key;
-    try {
-        key = FindKey(base, absolute ? path.substr(1) : path, false);
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    const std::optional<int64_t> key = BeginAt(path, false);
+    if (!key) {
+        return false;
     }
-    if (!key || *key == kRootKey) {
+    if (*key == kRootKey) {
         Execute("ROLLBACK");
         return false;
     }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -79,6 +80,8 @@ private:
     void Begin();
     sqlite3_stmt* Statement(const char* sql);
     std::optional<int64_t> FindKey(int64_t base, const std::string& path, bool create);
+    std::pair<int64_t, std::string> StartOf(const std::string& path);
+    std::optional<int64_t> BeginAt(const std::string& path, bool create);
     std::optional<int64_t> FindChild(int64_t parent, const std::string& name);
     int64_t CreateChild(int64_t parent, const std::string& name);
     void DeleteBranch(int64_t key);
