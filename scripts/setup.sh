@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-mixer-dev libjpeg62-turbo-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick
-  libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
+  libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core fonts-liberation
   sqlite3 procps
 )
 
