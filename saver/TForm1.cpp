@@ -109,7 +109,6 @@ void TForm1::DXTimer1Timer() {
 
 void TForm1::FormPaint() {
     DXDraw1->Restore();
-    DXDraw1->RestoreBuffer();
 }
 
 void TForm1::paintEvent(QPaintEvent* event) {
