@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "archive/InOutError.h"
+#include "platform/InOutError.h"
 
 namespace {
 

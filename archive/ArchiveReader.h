@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/NameList.h"
+#include "platform/NameList.h"
 
 // One whole entry of an archive, where its data lies.
 struct ArchiveEntry {

@@ -13,11 +13,11 @@
 
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
-#include "archive/InstallDirectory.h"
 #include "bench/FrameStats.h"
 #include "bench/PrivateXvfb.h"
 #include "password/TForm5.h"
 #include "platform/Application.h"
+#include "platform/InstallDirectory.h"
 #include "platform/MessageBox.h"
 #include "platform/PictureLoader.h"
 #include "platform/PrivateWorkDir.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "archive/NameList.h"
+#include "platform/NameList.h"
 
 // What a picture change needs of the rest of the saver.
 struct PictureChangeActions {

@@ -5,10 +5,11 @@
 
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
-#include "archive/InOutError.h"
 #include "saver/Orbit.h"
 #include "saver/PictureChanges.h"
 #include "platform/FrameTimer.h"
+#include "platform/InOutError.h"
+#include "platform/RegularFileExists.h"
 #include "platform/Timer.h"
 #include "saver/TForm1.h"
 #include "saver/UserActivity.h"

@@ -9,6 +9,7 @@
 
 #include "archive/ContentSelection.h"
 #include "platform/FrameTimer.h"
+#include "platform/RegularFileExists.h"
 #include "platform/SaverDisplay.h"
 #include "platform/Timer.h"
 #include "saver/Orbit.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "archive/NameList.h"
 #include "platform/Form.h"
+#include "platform/NameList.h"
 #include "platform/PictureSlot.h"
 
 class FrameTimer;

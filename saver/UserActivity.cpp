@@ -6,6 +6,7 @@
 #include "password/TForm5.h"
 #include "platform/Application.h"
 #include "platform/FrameTimer.h"
+#include "platform/RegularFileExists.h"
 #include "platform/Timer.h"
 #include "saver/TForm1.h"
 #include "settings/Tconfig.h"

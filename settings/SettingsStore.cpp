@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "archive/InstallDirectory.h"
 #include "password/PasswordHash.h"
+#include "platform/InstallDirectory.h"
 #include "platform/Registry.h"
 #include "settings/Tconfig.h"
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "archive/InstallDirectory.h"
 #include "password/PasswordHash.h"
+#include "platform/InstallDirectory.h"
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "settings/SettingsStore.h"
