@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "password/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "platform/InstallDirectory.h"
 #include "platform/Registry.h"
 #include "settings/Tconfig.h"

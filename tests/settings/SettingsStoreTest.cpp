@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "password/PasswordHash.h"
-#include "platform/InstallDirectory.h"
+#include "passwordhash/PasswordHash.h"
 #include "platform/Exceptions.h"
+#include "platform/InstallDirectory.h"
 #include "platform/Registry.h"
 #include "settings/SettingsStore.h"
 #include "settings/Tconfig.h"

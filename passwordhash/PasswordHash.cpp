@@ -1,4 +1,4 @@
-#include "password/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 
 #include <array>
 #include <optional>
