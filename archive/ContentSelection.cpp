@@ -66,8 +66,3 @@ void ContentSelection::DeleteTempPicture(const std::string& name) {
         unlink(name.c_str());  // a failed deletion is ignored
     }
 }
-
-ContentSelection& Selection() {
-    static ContentSelection selection;
-    return selection;
-}

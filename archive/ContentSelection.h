@@ -57,6 +57,3 @@ private:
 
     ArchiveReader& reader_;
 };
-
-// The selection that the saver shares.
-ContentSelection& Selection();
