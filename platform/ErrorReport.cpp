@@ -13,7 +13,11 @@ std::string WithFullStop(const std::string& message) {
 }
 
 void ShowDefaultErrorReport(const std::string& message) {
-    ShowMessageBox(Application::Title(), WithFullStop(message), MessageIcon::Error);
+    const std::string text = WithFullStop(message);
+    // Also on stderr, like the start-up error: a box nobody answers still
+    // leaves its text in the session log.
+    std::fprintf(stderr, "nirra-saver: %s\n", text.c_str());
+    ShowMessageBox(Application::Title(), text, MessageIcon::Error);
 }
 
 const char* ExceptionClassName(const std::exception& error) {
