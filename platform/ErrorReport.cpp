@@ -27,7 +27,12 @@ std::string WithFullStop(const std::string& message) {
 }
 
 void ShowDefaultErrorReport(const std::string& message) {
-    ShowMessageBox(ReportTitle(), WithFullStop(message), MessageIcon::Error);
+    const std::string text = WithFullStop(message);
+    // Also on stderr, like the start-up error: a box nobody answers still
+    // leaves its text in the session log.
+    std::fprintf(stderr, "nirra-saver: %s
+", text.c_str());
+    ShowMessageBox(ReportTitle(), text, MessageIcon::Error);
 }
 
 const char* ExceptionClassName(const std::exception& error) {

@@ -22,7 +22,8 @@ void SetReportTitle(const std::string& title);
 std::string WithFullStop(const std::string& message);
 
 // Shows the default error report: captioned with the application's title,
-// with an error icon and the message under the full-stop rule.
+// with an error icon and the message under the full-stop rule. The same
+// text goes to stderr.
 void ShowDefaultErrorReport(const std::string& message);
 
 // The class name shown for any exception: the system's own classes give

@@ -66,27 +66,33 @@ TEST_F(UserActivityTest, GracePeriodIgnoresEverythingButStillCountsMoves) {
     EXPECT_TRUE(Ended());
 }
 
-TEST_F(UserActivityTest, AfterTheGracePeriodEachQualifyingEventEndsTheSaver) {
-    struct Case { const char* event; std::function<void()> send; bool ends; };
-    const Case cases[] = {
-        {"fifth move", [] { for (int i = 0; i < 5; ++i) Form1->DXDraw1MouseMove(); }, false},
-        {"sixth move", [] { for (int i = 0; i < 6; ++i) Form1->DXDraw1MouseMove(); }, true},
-        {"typed character", [] { Form1->DXDraw1KeyPress(); }, true},
-        {"move over the window", [] { Form1->FormMouseMove(); }, true},
-        {"key down on the window", [] { Form1->FormKeyDown(Qt::Key_Shift); }, true},
-        {"character on the window", [] { Form1->FormKeyPress("x"); }, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.event);
-        TearDown();
-        SetUp();
-        EndGracePeriod();
-        c.send();
-        EXPECT_EQ(Ended(), c.ends);
-        EXPECT_EQ(Form1->DXTimer1->Enabled(), !c.ends) << "frames stop when the saver ends";
-        EXPECT_FALSE(Form5->isVisible());
-    }
+struct ActivityCase {
+    const char* event;
+    std::function<void()> send;
+    bool ends;
+};
+
+class QualifyingEventTest : public UserActivityTest, public ::testing::WithParamInterface<ActivityCase> {};
+
+TEST_P(QualifyingEventTest, AfterTheGracePeriodEndsTheSaver) {
+    const ActivityCase& c = GetParam();
+    EndGracePeriod();
+    c.send();
+    EXPECT_EQ(Ended(), c.ends);
+    EXPECT_EQ(Form1->DXTimer1->Enabled(), !c.ends) << "frames stop when the saver ends";
+    EXPECT_FALSE(Form5->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    UserActivity, QualifyingEventTest,
+    ::testing::Values(
+        ActivityCase{"FifthMove", [] { for (int i = 0; i < 5; ++i) Form1->DXDraw1MouseMove(); }, false},
+        ActivityCase{"SixthMove", [] { for (int i = 0; i < 6; ++i) Form1->DXDraw1MouseMove(); }, true},
+        ActivityCase{"TypedCharacter", [] { Form1->DXDraw1KeyPress(); }, true},
+        ActivityCase{"MoveOverTheWindow", [] { Form1->FormMouseMove(); }, true},
+        ActivityCase{"KeyDownOnTheWindow", [] { Form1->FormKeyDown(Qt::Key_Shift); }, true},
+        ActivityCase{"CharacterOnTheWindow", [] { Form1->FormKeyPress("x"); }, true}),
+    [](const auto& info) { return std::string(info.param.event); });
 
 TEST_F(UserActivityTest, WithAPasswordActivityOpensOnePasswordWindowInsteadOfEnding) {
     config.PasswordEnabled = true;
