@@ -2,10 +2,14 @@
 
 #include <memory>
 
+#include "password/PasswordHash.h"
 #include "password/TForm5.h"
 #include "platform/PrivateWorkDir.h"
+#include "platform/ScreenHold.h"
+#include "platform/Timer.h"
 #include "saver/StartSaver.h"
 #include "saver/TForm1.h"
+#include "saver/UserActivity.h"
 #include "settings/TForm2.h"
 #include "settings/SettingsStore.h"
 #include "settings/Tconfig.h"
@@ -16,19 +20,43 @@ namespace {
 // and songs land there, never among the user's own files.
 std::unique_ptr<PrivateWorkDir> workingFolder;
 
+// Held while a saver run asks for a password: the keyboard and the pointer
+// are the saver's, and its window refuses to close.
+std::unique_ptr<ScreenHold> screenHold;
+
+// What the password window does to the rest of the program.
+PasswordWindowActions PasswordActions() {
+    return {
+        [](const std::string& typed) { return CheckPassword(typed, config.Password); },
+        [](const std::string& typed) {
+            config.Password = HashPassword(typed);
+            config.PasswordEnabled = true;
+            SaveSettings();
+        },
+        [] { ExitSaver(); },
+        [] { Form1->MouseExitTimer->SetEnabled(true); },
+    };
+}
+
 void SetUpSaver() {
     workingFolder = std::make_unique<PrivateWorkDir>();
     Form1 = new TForm1;
     Form2 = new TForm2;
     Form5 = new TForm5;
+    Form5->Actions = PasswordActions();
+    Form5->SetOwnerWindow(Form1);
     Form5->hide();
     Form2->hide();
     Form1->move(0, 0);
     StartSaver();
+    if (config.PasswordEnabled) {
+        screenHold = std::make_unique<ScreenHold>(Form1);
+    }
 }
 
 void SetUpPasswordSetting() {
     Form5 = new TForm5;
+    Form5->Actions = PasswordActions();
     Form5->Label1->setText("Please Enter a Password :");
     // The first load writes the defaults of missing values into the store,
     // the second reads them into the record.
@@ -60,6 +88,7 @@ void SetUpRunMode(RunMode mode) {
 }
 
 void FreeForms() {
+    screenHold.reset();
     Free(Form1);
     Free(Form2);
     Free(Form5);
