@@ -3,6 +3,7 @@
 // set-password mode with a save that fails.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -103,6 +104,8 @@ TEST_F(TForm5Test, EveryTextFitsItsFixedBoxAndTabGoesCancelOkEdit) {
     Build(true);
     EXPECT_EQ(form_->size(), QSize(257, 89));
     EXPECT_FALSE(form_->isVisible());
+    // Another family (a missing font package) would be wider and cut the label.
+    EXPECT_EQ(QFontInfo(form_->Label1->font()).family(), "Liberation Sans");
     for (const char* text : {"Please enter a password to unlock this workstation:",
                              "Please Enter a Password :"}) {
         SCOPED_TRACE(text);
@@ -239,6 +242,21 @@ TEST_F(TForm5Test, OnlyAPaintOfTheWindowMovesTheFocusToTheEdit) {
     EXPECT_TRUE(form_->Button1->hasFocus());
     form_->repaint();
     EXPECT_TRUE(form_->password->hasFocus());
+}
+
+TEST_F(TForm5Test, TheWindowTakesTheActivationBackButLeavesItToABox) {
+    ShowForUnlock();
+    saver_->show();
+    saver_->activateWindow();  // a click on the saver behind it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form_->isActiveWindow(); }, 2000));
+    EXPECT_TRUE(form_->password->hasFocus());
+
+    Form box;  // an error box of the program, modal while it shows
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.activateWindow();
+    QTest::qWait(100);
+    EXPECT_TRUE(box.isActiveWindow()) << "the window must not fight an open box";
 }
 
 }  // namespace
