@@ -138,7 +138,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unlock_latency: no display or no XTEST\n");
         return 1;
     }
-    std::vector<double> unlocks, derivations;
+    // The machine's load drifts, so each unlock is set against a derivation
+    // of its own round as well.
+    std::vector<double> unlocks, derivations, ratios;
     for (int round = 0; round < rounds; ++round) {
         const double unlock = UnlockOnce(keyboard);
         if (unlock < 0) {
@@ -147,13 +149,15 @@ int main(int argc, char** argv) {
         }
         unlocks.push_back(unlock);
         derivations.push_back(BarePbkdf2());
+        ratios.push_back(unlock / derivations.back());
         std::printf("round %d: unlock %.1f ms, bare PBKDF2 %.1f ms\n", round + 1, unlock,
                     derivations.back());
     }
     XCloseDisplay(display);
     std::printf("median unlock %.1f ms, median bare PBKDF2 %.1f ms\n", Median(unlocks),
                 Median(derivations));
-    std::printf("ratio unlock / bare PBKDF2 = %.2f (goal <= 1.2)\n",
-                Median(unlocks) / Median(derivations));
+    std::printf("ratio unlock / bare PBKDF2 = %.2f of the medians, %.2f median of the rounds "
+                "(goal <= 1.2)\n",
+                Median(unlocks) / Median(derivations), Median(ratios));
     return 0;
 }
