@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/PrivateXvfb.h"
-#include "password/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "platform/Registry.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.

@@ -6,11 +6,12 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "passwordhash/PasswordHash.h"
 #include "platform/ErrorReport.h"
 #include "platform/UiFonts.h"
+#include "settings/Tconfig.h"
 
 TForm5* Form5 = nullptr;
-int ChangePasswordMode = 0;
 
 TForm5::TForm5(QWidget* parent) : Form(parent) {
     setWindowTitle("Password Entry");
@@ -34,6 +35,11 @@ TForm5::TForm5(QWidget* parent) : Form(parent) {
     setFocusProxy(password);
 }
 
+void TForm5::PrepareToUnlock() {
+    ChangePasswordMode = PasswordWindowMode::Unlock;
+    password->setEchoMode(QLineEdit::Password);
+}
+
 QPushButton* TForm5::MakeButton(const char* caption, int left, void (TForm5::*handler)()) {
     auto* button = new QPushButton(caption, this);
     button->setGeometry(left, 56, 75, 25);
@@ -46,14 +52,16 @@ QPushButton* TForm5::MakeButton(const char* caption, int left, void (TForm5::*ha
 
 void TForm5::Button2Click() {
     const std::string typed = password->text().toStdString();
-    if (ChangePasswordMode == 1) {
+    if (ChangePasswordMode == PasswordWindowMode::SetPassword) {
+        config.Password = HashPassword(typed);
+        config.PasswordEnabled = true;
         // A failed save throws before the close: the window stays with
         // its text and OK may be pressed again.
-        Actions.SetPassword(typed);
+        Actions.SaveSettings();
         close();
         return;
     }
-    if (Actions.Unlocks(typed)) {
+    if (TypedTextUnlocks(ChangePasswordMode, typed, config.Password)) {
         hide();
         Actions.ExitSaver();
     } else {
@@ -62,12 +70,12 @@ void TForm5::Button2Click() {
 }
 
 void TForm5::Button1Click() {
-    if (ChangePasswordMode == 1) {
+    if (ChangePasswordMode == PasswordWindowMode::SetPassword) {
         close();
         return;
     }
     hide();
-    Actions.ArmGracePeriod();
+    Actions.StartGracePeriod();
 }
 
 void TForm5::FormPaint() {

@@ -1,41 +1,33 @@
 #pragma once
 // The password window: unlocks the saver, or sets a new password with "/A".
-// What it does to the rest of the program (ending the saver, storing the
-// password, the grace period) comes in through its actions, wired in app/.
+// What it does to the rest of the program (ending the saver, saving the
+// settings, the grace period) comes in through its actions, wired in app/.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
-#include <functional>
-#include <string>
-
+#include "password/PasswordWindowActions.h"
+#include "password/PasswordWindowMode.h"
 #include "platform/Form.h"
-
-// What the password window needs of the rest of the program.
-struct PasswordWindowActions {
-    // Whether the typed text is the stored password.
-    std::function<bool(const std::string& typed)> Unlocks;
-    // Makes the typed text the new password, switches the requirement on
-    // and saves the settings; throws when the save fails.
-    std::function<void(const std::string& typed)> SetPassword;
-    std::function<void()> ExitSaver;
-    // Starts the saver's grace period again.
-    std::function<void()> ArmGracePeriod;
-};
 
 class TForm5 : public Form {
     Q_OBJECT
 public:
     explicit TForm5(QWidget* parent = nullptr);
 
-    // OK: sets the new password, or ends the saver when the typed text
-    // unlocks it and empties the edit when it does not.
+    // Readies the window to unlock the saver: the unlock mode, every typed
+    // character shown as "*". Showing it is the caller's step.
+    void PrepareToUnlock();
+
+    // OK: stores the typed text as the new password and ends the program,
+    // or ends the saver when the typed text unlocks it and empties the edit
+    // when it does not.
     void Button2Click();
     // Cancel: ends the program in the set-password mode; hides the window
     // and starts a new grace period in the unlock mode, keeping the text.
     void Button1Click();
-    // Each paint gives the edit the keyboard focus.
+    // Each paint of the window gives the edit the keyboard focus.
     void FormPaint();
     // The window takes the activation back whenever it loses it while shown.
     void FormDeactivate();
@@ -49,6 +41,10 @@ public:
     QPushButton* Button2;  // "OK", the default button
     QPushButton* Button1;  // "Cancel", the cancel button
 
+    // Which job the window does; the "/A" start sets SetPassword, and every
+    // showing over the saver sets Unlock again.
+    PasswordWindowMode ChangePasswordMode = PasswordWindowMode::Unlock;
+    // Handed in by app/ where the run mode is set up.
     PasswordWindowActions Actions;
 
 protected:
@@ -66,7 +62,3 @@ private:
 };
 
 extern TForm5* Form5;
-
-// 1 when the password window sets a new password ("/A"), 0 when it unlocks
-// the saver.
-extern int ChangePasswordMode;

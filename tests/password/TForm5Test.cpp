@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "password/PasswordHash.h"
 #include "password/TForm5.h"
+#include "passwordhash/PasswordHash.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
+#include "settings/Tconfig.h"
 
 namespace {
 
@@ -55,31 +56,32 @@ protected:
     }
     void Build(bool inSaver) {
         exits_ = graceArmed_ = 0;
-        newPasswords_.clear();
+        saved_.clear();
         boxes_.clear();
+        config = Tconfig();
+        config.Password = stored_;
         if (inSaver) saver_ = std::make_unique<Form>();
         form_ = std::make_unique<TForm5>();
         form_->SetOwnerWindow(saver_.get());
         form_->Actions = {
-            [this](const std::string& typed) { return CheckPassword(typed, stored_); },
-            [this](const std::string& typed) {
-                if (saveFails_) throw std::runtime_error("Failed to set data for 'Password'");
-                newPasswords_.push_back(typed);
-            },
             [this] { ++exits_; },
+            [this] {
+                if (saveFails_) throw std::runtime_error("Failed to set data for 'Password'");
+                saved_.push_back(config);
+            },
             [this] { ++graceArmed_; },
         };
     }
     // Shows the window as the saver does, in the unlock mode.
     void ShowForUnlock() {
         Build(true);
-        ChangePasswordMode = 0;
+        form_->PrepareToUnlock();
         form_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     }
     void ShowForNewPassword() {
         Build(false);
-        ChangePasswordMode = 1;
+        form_->ChangePasswordMode = PasswordWindowMode::SetPassword;
         form_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -95,7 +97,7 @@ protected:
     bool saveFails_ = false;
     int exits_ = 0;
     int graceArmed_ = 0;
-    std::vector<std::string> newPasswords_;
+    std::vector<Tconfig> saved_;  // the record at each save
     std::vector<std::string> boxes_;
     MessageBoxFunction previousBox_;
 };
@@ -192,12 +194,22 @@ TEST_F(TForm5Test, CancelEscAndTheCloseBoxHideTheWindowAndKeepTheText) {
 }
 
 TEST_F(TForm5Test, SetPasswordModeStoresTheTextAndEnds) {
-    ShowForNewPassword();
-    Type("The Nirra");
-    QTest::keyClick(form_->password, Qt::Key_Enter);
-    EXPECT_EQ(newPasswords_, std::vector<std::string>{"The Nirra"});
-    EXPECT_TRUE(app_->Terminated());
-    EXPECT_EQ(exits_, 0);
+    // The empty text becomes the empty password, which is still a setting
+    // to save, with the requirement switched on.
+    for (const std::string text : {"The Nirra", ""}) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        ShowForNewPassword();
+        Type(text);
+        QTest::keyClick(form_->password, Qt::Key_Enter);
+        ASSERT_EQ(saved_.size(), 1u);
+        EXPECT_TRUE(saved_[0].PasswordEnabled);
+        EXPECT_EQ(IsHashedForm(saved_[0].Password), !text.empty()) << "never kept as plain text";
+        EXPECT_TRUE(CheckPassword(text, saved_[0].Password));
+        EXPECT_TRUE(app_->Terminated());
+        EXPECT_EQ(exits_, 0);
+    }
 }
 
 TEST_F(TForm5Test, SetPasswordModeEndsWithoutStoringOnCancelEscOrClose) {
@@ -213,7 +225,7 @@ TEST_F(TForm5Test, SetPasswordModeEndsWithoutStoringOnCancelEscOrClose) {
         ShowForNewPassword();
         Type("unsaved");
         press(*form_);
-        EXPECT_TRUE(newPasswords_.empty());
+        EXPECT_TRUE(saved_.empty());
         EXPECT_TRUE(app_->Terminated());
         EXPECT_EQ(graceArmed_, 0);
     }
@@ -231,7 +243,8 @@ TEST_F(TForm5Test, AFailedSaveIsReportedAndTheWindowStaysWithItsText) {
 
     saveFails_ = false;  // OK may be pressed again
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
-    EXPECT_EQ(newPasswords_, std::vector<std::string>{"kept"});
+    ASSERT_EQ(saved_.size(), 1u);
+    EXPECT_TRUE(CheckPassword("kept", saved_[0].Password));
     EXPECT_TRUE(app_->Terminated());
 }
 

@@ -1,48 +1,32 @@
-#include "app/RunModes.h"
+#include "app/RunModeSetup.h"
 
 #include <memory>
 
-#include "password/PasswordHash.h"
+#include "app/Wiring.h"
 #include "password/TForm5.h"
 #include "platform/PrivateWorkDir.h"
 #include "platform/ScreenHold.h"
-#include "platform/Timer.h"
+#include "saver/SaverRun.h"
 #include "saver/StartSaver.h"
 #include "saver/TForm1.h"
-#include "saver/UserActivity.h"
-#include "settings/TForm2.h"
 #include "settings/SettingsStore.h"
+#include "settings/TForm2.h"
 #include "settings/Tconfig.h"
 
 namespace {
-
-// The saver run's private working folder: extracted pictures, backgrounds
-// and songs land there, never among the user's own files.
-std::unique_ptr<PrivateWorkDir> workingFolder;
 
 // Held while a saver run asks for a password: the keyboard and the pointer
 // are the saver's, and its window refuses to close.
 std::unique_ptr<ScreenHold> screenHold;
 
-// What the password window does to the rest of the program.
-PasswordWindowActions PasswordActions() {
-    return {
-        [](const std::string& typed) { return CheckPassword(typed, config.Password); },
-        [](const std::string& typed) {
-            config.Password = HashPassword(typed);
-            config.PasswordEnabled = true;
-            SaveSettings();
-        },
-        [] { ExitSaver(); },
-        [] { Form1->MouseExitTimer->SetEnabled(true); },
-    };
-}
-
 void SetUpSaver() {
-    workingFolder = std::make_unique<PrivateWorkDir>();
+    // Extracted pictures, backgrounds and songs land in the run's private
+    // folder, never among the user's own files.
+    CurrentRun().WorkingFolder = std::make_unique<PrivateWorkDir>();
     Form1 = new TForm1;
     Form2 = new TForm2;
     Form5 = new TForm5;
+    Form1->Activity = SaverActivityActions();
     Form5->Actions = PasswordActions();
     Form5->SetOwnerWindow(Form1);
     Form5->hide();
@@ -63,7 +47,7 @@ void SetUpPasswordSetting() {
     LoadSettings();
     LoadSettings();
     config.PasswordEnabled = true;
-    ChangePasswordMode = 1;
+    Form5->ChangePasswordMode = PasswordWindowMode::SetPassword;
 }
 
 void SetUpSettings() {
@@ -95,5 +79,5 @@ void FreeForms() {
 }
 
 void LeaveWorkingFolder() {
-    workingFolder.reset();
+    CurrentRun().WorkingFolder.reset();
 }
