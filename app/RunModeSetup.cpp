@@ -5,6 +5,7 @@
 #include "app/Wiring.h"
 #include "password/TForm5.h"
 #include "platform/PrivateWorkDir.h"
+#include "platform/ScreenHold.h"
 #include "saver/SaverRun.h"
 #include "saver/StartSaver.h"
 #include "saver/TForm1.h"
@@ -13,6 +14,10 @@
 #include "settings/Tconfig.h"
 
 namespace {
+
+// Held while a saver run asks for a password: the keyboard and the pointer
+// are the saver's, and its window refuses to close.
+std::unique_ptr<ScreenHold> screenHold;
 
 void SetUpSaver() {
     // Extracted pictures, backgrounds and songs land in the run's private
@@ -23,10 +28,14 @@ void SetUpSaver() {
     Form5 = new TForm5;
     Form1->Activity = SaverActivityActions();
     Form5->Actions = PasswordActions();
+    Form5->SetOwnerWindow(Form1);
     Form5->hide();
     Form2->hide();
     Form1->move(0, 0);
     StartSaver();
+    if (config.PasswordEnabled) {
+        screenHold = std::make_unique<ScreenHold>(Form1);
+    }
 }
 
 void SetUpPasswordSetting() {
@@ -63,6 +72,7 @@ void SetUpRunMode(RunMode mode) {
 }
 
 void FreeForms() {
+    screenHold.reset();
     Free(Form1);
     Free(Form2);
     Free(Form5);

@@ -1,12 +1,42 @@
-# "/A" shows the password window asking for a new password, after loading
-# the settings, which stores the defaults on a first run.
+# "/A" asks for a new password after loading the settings (which stores the
+# defaults on a first run). Esc ends it with nothing stored; a typed password
+# and Enter store its salted PBKDF2-HMAC-SHA256 form, checked here by a
+# computation of its own, and switch the requirement on.
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
+KEY='HKCU\Software\Tavrin Software\Nirra Screen Saver'
+
+stored() {  # NAME: the data of a stored value of the saver's key
+    e2e_reg query "$KEY" /v "$1" 2>/dev/null | awk -v name="$1" '$1 == name { print $3 }'
+}
 
 e2e_start /A
-e2e_wait_window "Password Entry" 15 >/dev/null || e2e_fail "no window titled Password Entry"
+window=$(e2e_wait_window "Password Entry" 15) || e2e_fail "no window titled Password Entry"
 [ -z "$(xdotool search --onlyvisible --name '^Control Panel$' 2>/dev/null)" ] ||
     e2e_fail "the Control Panel showed too"
-e2e_reg query 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v PicChangeSpeed |
-    grep -qi "REG_DWORD *0x1388" || e2e_fail "the defaults were not stored"
-e2e_pass "password window shown, defaults stored"
+[ "$(stored PicChangeSpeed)" = 0x1388 ] || e2e_fail "the defaults were not stored"
+xdotool type --window "$window" "not kept"
+xdotool key Escape
+e2e_wait_exit "$APP_PID" 5
+[ "$EXIT_CODE" = 0 ] || e2e_fail "Esc gave exit code '$EXIT_CODE'"
+[ -z "$(stored Password)" ] || e2e_fail "Esc stored a password"
+
+password='The Nirra 4ever'
+e2e_start /A
+e2e_wait_window "Password Entry" 15 >/dev/null || e2e_fail "no password window the second time"
+xdotool type "$password"
+xdotool key Return
+e2e_wait_exit "$APP_PID" 20
+[ "$EXIT_CODE" = 0 ] || e2e_fail "Enter gave exit code '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
+[ "$(stored PasswordEnabled)" = 0x1 ] || e2e_fail "PasswordEnabled is '$(stored PasswordEnabled)'"
+
+python3 - "$(stored Password)" "$password" <<'PY' || e2e_fail "the stored form is not the password's"
+import hashlib, re, sys
+stored, password = sys.argv[1], sys.argv[2]
+m = re.fullmatch(r"PBKDF2-SHA256:(\d{1,7}):([0-9a-f]{32}):([0-9a-f]{64})", stored)
+if not m or m.group(1) != "600000":
+    sys.exit("not the hashed form: %r" % stored)
+key = hashlib.pbkdf2_hmac("sha256", password.encode(), bytes.fromhex(m.group(2)), int(m.group(1)))
+sys.exit(0 if key.hex() == m.group(3) else "the key differs")
+PY
+e2e_pass "Esc stores nothing; Enter stores the hashed password and switches it on"

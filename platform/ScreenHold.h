@@ -1,0 +1,66 @@
+#pragma once
+// Holding the screen while the saver asks for a password, as screen lockers
+// do: X11 active grabs of the keyboard and the pointer, so no other program
+// gets the input, and a refused close of the holding window, so only the
+// password (or the program's own end) takes the saver away.
+//
+// The pointer grab stays on the holding window and lets our own windows see
+// their pointer events as usual. The keyboard follows the program's newest
+// visible window: the password window while it shows, an error box while
+// one is open, the holding window otherwise.
+//
+// Where there is no X11 display (Qt's offscreen platform in the unit tests)
+// nothing is grabbed, but the close is still refused.
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class ScreenHold : public QObject {
+    Q_OBJECT
+public:
+    // How the grabs are retried while another program holds a grab or a
+    // window is not on the screen yet: quickly for a short while, then
+    // at a slower pace until they are held.
+    static constexpr int kQuickRetryMs = 50;
+    static constexpr int kQuickRetryCount = 60;
+    static constexpr int kSlowRetryMs = 1000;
+
+    // Starts holding the screen for `holder`, the saver window. The grabs
+    // are taken as soon as the window is on the screen.
+    explicit ScreenHold(QWidget* holder);
+    // Lets the keyboard and the pointer go.
+    ~ScreenHold() override;
+
+    // Whether both grabs are held, the keyboard by the window that should
+    // have it.
+    bool Holding() const;
+    // The window that gets the keyboard now.
+    QWidget* KeyboardWindow() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Outcome { Held, Retry };
+
+    void NoteShown(QWidget* window);
+    void NoteHidden(QWidget* window);
+    void Regrab();
+    Outcome TryGrabs();
+    void ScheduleRetry();
+    void Release();
+
+    QPointer<QWidget> holder_;
+    // Our visible top-level windows, oldest first, so the newest gets the
+    // keyboard and the one before it gets it back when the newest hides.
+    std::vector<QPointer<QWidget>> shown_;
+    QTimer retry_;
+    int quickRetriesLeft_ = kQuickRetryCount;
+    bool reportedWait_ = false;
+    bool pointerHeld_ = false;
+    uint32_t keyboardHolder_ = 0;  // the X window that has the keyboard grab, 0 none
+};

@@ -1,0 +1,73 @@
+# While a password is required the saver holds the screen: another client
+# cannot grab the keyboard, a close request to the saver window is refused,
+# the password window's close only hides it, and an error box still gets
+# its answer from the keyboard. Without a password nothing is grabbed and
+# a close request ends the saver.
+source "$(dirname "$0")/harness.sh"
+e2e_init "$1"
+PROBE=$2
+e2e_install_copy pics.ar bg.ar music.ar
+e2e_set_setting Music 0
+
+start_saver() {
+    e2e_start /S
+    SAVER=$(e2e_wait_window "Nirra Screen Saver" 15) || e2e_fail "no saver window ($1)"
+}
+
+# probe_grab_fails: waits up to 5 s for the saver's grab to shut the probe out.
+probe_grab_fails() {
+    local deadline=$((SECONDS + 5))
+    while [ $SECONDS -lt $deadline ]; do
+        "$PROBE" grab-keyboard >/dev/null || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+prompt_shown() { xdotool search --onlyvisible --name '^Password Entry$' 2>/dev/null | head -n1; }
+
+# Without a password: nothing is held, and the close request ends the run.
+start_saver "no password"
+sleep 1
+"$PROBE" grab-keyboard >/dev/null || e2e_fail "the keyboard is grabbed without a password"
+"$PROBE" close "$SAVER"
+e2e_wait_exit "$APP_PID" 5
+[ "$EXIT_CODE" = 0 ] || e2e_fail "the close request without a password gave '$EXIT_CODE'"
+
+# With a password (never set, so an empty text unlocks).
+e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+start_saver "password"
+probe_grab_fails || e2e_fail "another client grabbed the keyboard while the saver holds the screen"
+"$PROBE" close "$SAVER"
+sleep 1
+e2e_alive "$APP_PID" || e2e_fail "a close request ended a saver that asks for a password"
+sleep 1.5
+xdotool type z
+prompt=$(e2e_wait_window "Password Entry" 5) || e2e_fail "no password window"
+"$PROBE" grab-keyboard >/dev/null && e2e_fail "the keyboard was free while the password window shows"
+"$PROBE" close "$prompt"
+sleep 0.5
+[ -z "$(prompt_shown)" ] || e2e_fail "the close request left the password window up"
+e2e_alive "$APP_PID" || e2e_fail "the password window's close ended the saver"
+xdotool type z
+e2e_wait_window "Password Entry" 5 >/dev/null || e2e_fail "no window after its close (no grace period)"
+xdotool key Return
+e2e_wait_exit "$APP_PID" 10
+[ "$EXIT_CODE" = 0 ] || e2e_fail "the empty password gave '$EXIT_CODE'"
+
+# An error box of a failed picture change answers the keyboard under the grab.
+e2e_set_setting PicChangeSpeed 3000
+start_saver "error box"
+probe_grab_fails || e2e_fail "no grab in the error box run"
+rm "$INSTALL/pics.ar"
+box=$(e2e_wait_window "Tavrin's Nirra Screen Saver" 10) || e2e_fail "the failed change was not reported"
+sleep 0.3
+xdotool key Return
+sleep 0.5
+xdotool search --onlyvisible --name "^Tavrin's Nirra Screen Saver\$" | grep -qx "$box" &&
+    e2e_fail "the error box did not answer Return"
+e2e_alive "$APP_PID" || e2e_fail "the saver ended after the error box"
+kill -TERM "$APP_PID"
+e2e_wait_exit "$APP_PID" 5
+[ "$EXIT_CODE" = 0 ] || e2e_fail "SIGTERM gave '$EXIT_CODE'"
+e2e_pass "grabs held only with a password; close requests refused; the error box answers"

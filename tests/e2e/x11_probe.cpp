@@ -1,0 +1,66 @@
+// Another X client, as the end-to-end tests need one:
+//   x11_probe grab-keyboard      tries to grab the keyboard for a moment;
+//                                exit 0 when it got it, 1 when it did not
+//   x11_probe close WINDOW       asks a window to close, as a window
+//                                manager's close button or Alt+F4 does
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* GrabStatusName(int status) {
+    switch (status) {
+    case GrabSuccess: return "GrabSuccess";
+    case AlreadyGrabbed: return "AlreadyGrabbed";
+    case GrabInvalidTime: return "GrabInvalidTime";
+    case GrabNotViewable: return "GrabNotViewable";
+    case GrabFrozen: return "GrabFrozen";
+    }
+    return "unknown";
+}
+
+int GrabKeyboard(Display* display) {
+    const int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                                      GrabModeAsync, CurrentTime);
+    std::printf("%s\n", GrabStatusName(status));
+    if (status == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    return status == GrabSuccess ? 0 : 1;
+}
+
+int RequestClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "x11_probe: cannot open the display\n");
+        return 2;
+    }
+    int result = 2;
+    if (argc == 2 && std::strcmp(argv[1], "grab-keyboard") == 0) {
+        result = GrabKeyboard(display);
+    } else if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
+        result = RequestClose(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+    } else {
+        std::fprintf(stderr, "usage: x11_probe grab-keyboard | close WINDOW\n");
+    }
+    XCloseDisplay(display);
+    return result;
+}

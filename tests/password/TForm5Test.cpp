@@ -1,0 +1,281 @@
+// The password window, driven with real keys and clicks: the unlock
+// decision, Cancel, Esc and the close box in the unlock mode, and the
+// set-password mode with a save that fails.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "password/TForm5.h"
+#include "passwordhash/PasswordHash.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "settings/Tconfig.h"
+
+namespace {
+
+int argc = 1;
+char name[] = "password_window_tests";
+char* argv[] = {name, nullptr};
+
+// The stored form of "Open Sesame" with the salt 00 11 .. ff and 1000
+// iterations, worked out by Python's hashlib.pbkdf2_hmac.
+const std::string kSesame =
+    "PBKDF2-SHA256:1000:00112233445566778899aabbccddeeff:"
+    "c14f0fea8225b4eefc4bb74d926fdd2e339aa60b74c96ff6d597495bb69a535f";
+
+std::string UpperHex(std::string text) {
+    for (size_t i = text.find(':') + 1; i < text.size(); ++i) {
+        if (text[i] >= 'a' && text[i] <= 'f') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+    }
+    return text;
+}
+
+// A fresh application for each test, and a password window made as one of
+// the two modes makes it: in the saver after the saver window (here a plain
+// form), which is the main window; alone with "/A". The actions record what
+// the window asked of the rest of the program.
+class TForm5Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app_ = std::make_unique<Application>(argc, argv);
+        previousBox_ = SetMessageBoxHook(
+            [this](const std::string&, const std::string& text, MessageIcon) { boxes_.push_back(text); });
+    }
+    void TearDown() override {
+        SetMessageBoxHook(previousBox_);
+        form_.reset();
+        saver_.reset();
+        app_.reset();
+    }
+    void Build(bool inSaver) {
+        exits_ = graceArmed_ = 0;
+        saved_.clear();
+        boxes_.clear();
+        config = Tconfig();
+        config.Password = stored_;
+        if (inSaver) saver_ = std::make_unique<Form>();
+        form_ = std::make_unique<TForm5>();
+        form_->SetOwnerWindow(saver_.get());
+        form_->Actions = {
+            [this] { ++exits_; },
+            [this] {
+                if (saveFails_) throw std::runtime_error("Failed to set data for 'Password'");
+                saved_.push_back(config);
+            },
+            [this] { ++graceArmed_; },
+        };
+    }
+    // Shows the window as the saver does, in the unlock mode.
+    void ShowForUnlock() {
+        Build(true);
+        form_->PrepareToUnlock();
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void ShowForNewPassword() {
+        Build(false);
+        form_->ChangePasswordMode = PasswordWindowMode::SetPassword;
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void Type(const std::string& text) {
+        QTest::keyClicks(form_->password, QString::fromStdString(text));
+    }
+    std::string Text() const { return form_->password->text().toStdString(); }
+
+    std::unique_ptr<Application> app_;
+    std::unique_ptr<Form> saver_;
+    std::unique_ptr<TForm5> form_;
+    std::string stored_;
+    bool saveFails_ = false;
+    int exits_ = 0;
+    int graceArmed_ = 0;
+    std::vector<Tconfig> saved_;  // the record at each save
+    std::vector<std::string> boxes_;
+    MessageBoxFunction previousBox_;
+};
+
+TEST_F(TForm5Test, EveryTextFitsItsFixedBoxAndTabGoesCancelOkEdit) {
+    Build(true);
+    EXPECT_EQ(form_->size(), QSize(257, 89));
+    EXPECT_FALSE(form_->isVisible());
+    // Another family (a missing font package) would be wider and cut the label.
+    EXPECT_EQ(QFontInfo(form_->Label1->font()).family(), "Liberation Sans");
+    for (const char* text : {"Please enter a password to unlock this workstation:",
+                             "Please Enter a Password :"}) {
+        SCOPED_TRACE(text);
+        form_->Label1->setText(text);
+        EXPECT_LE(QFontMetrics(form_->Label1->font()).horizontalAdvance(text),
+                  form_->Label1->width());
+    }
+    for (QPushButton* button : {form_->Button1, form_->Button2}) {
+        EXPECT_LT(QFontMetrics(button->font()).horizontalAdvance(button->text()),
+                  button->width() - 8);
+    }
+
+    form_.reset();
+    saver_.reset();
+    ShowForUnlock();
+    EXPECT_TRUE(form_->password->hasFocus());
+    const std::vector<QWidget*> order = {form_->Button1, form_->Button2, form_->password};
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+    }
+}
+
+TEST_F(TForm5Test, OkUnlocksOnlyWithTheStoredPassword) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::string typed;
+        bool unlocks;
+    };
+    const std::vector<Case> cases = {
+        {"never set, empty text", "", "", true},
+        {"never set, a blank", "", " ", false},
+        {"plain-text value", "Nirra", "Nirra", true},
+        {"plain-text value, other case", "Nirra", "nirra", false},
+        {"hashed, its own count", kSesame, "Open Sesame", true},
+        {"hashed, upper-case hex", UpperHex(kSesame), "Open Sesame", true},
+        {"hashed, other case", kSesame, "open sesame", false},
+        {"hashed, trailing blank", kSesame, "Open Sesame ", false},
+        {"hashed, leading blank", kSesame, " Open Sesame", false},
+        {"the stored form typed", kSesame, kSesame, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        stored_ = c.stored;
+        ShowForUnlock();
+        Type(c.typed);
+        QTest::keyClick(form_->password, Qt::Key_Return);
+        EXPECT_EQ(exits_, c.unlocks ? 1 : 0);
+        EXPECT_EQ(form_->isVisible(), !c.unlocks);
+        if (!c.unlocks) EXPECT_EQ(Text(), "") << "a refused text is emptied";
+        EXPECT_TRUE(boxes_.empty()) << "no message for a wrong password";
+        EXPECT_FALSE(app_->Terminated()) << "the window leaves the end to the saver";
+    }
+}
+
+TEST_F(TForm5Test, CancelEscAndTheCloseBoxHideTheWindowAndKeepTheText) {
+    struct Case {
+        const char* name;
+        std::function<void(TForm5&)> press;
+        int graceArmed;
+    };
+    const std::vector<Case> cases = {
+        {"Cancel clicked", [](TForm5& f) { QTest::mouseClick(f.Button1, Qt::LeftButton); }, 1},
+        {"Esc", [](TForm5& f) { QTest::keyClick(f.password, Qt::Key_Escape); }, 1},
+        {"close box", [](TForm5& f) { f.close(); }, 0},
+        {"Alt+F4", [](TForm5& f) { QTest::keyClick(f.password, Qt::Key_F4, Qt::AltModifier); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ShowForUnlock();
+        Type("half typ");
+        c.press(*form_);
+        EXPECT_FALSE(form_->isVisible());
+        EXPECT_EQ(graceArmed_, c.graceArmed);
+        EXPECT_EQ(exits_, 0);
+        EXPECT_FALSE(app_->Terminated());
+        EXPECT_EQ(Text(), "half typ");
+    }
+}
+
+TEST_F(TForm5Test, SetPasswordModeStoresTheTextAndEnds) {
+    // The empty text becomes the empty password, which is still a setting
+    // to save, with the requirement switched on.
+    for (const std::string text : {"The Nirra", ""}) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        ShowForNewPassword();
+        Type(text);
+        QTest::keyClick(form_->password, Qt::Key_Enter);
+        ASSERT_EQ(saved_.size(), 1u);
+        EXPECT_TRUE(saved_[0].PasswordEnabled);
+        EXPECT_EQ(IsHashedForm(saved_[0].Password), !text.empty()) << "never kept as plain text";
+        EXPECT_TRUE(CheckPassword(text, saved_[0].Password));
+        EXPECT_TRUE(app_->Terminated());
+        EXPECT_EQ(exits_, 0);
+    }
+}
+
+TEST_F(TForm5Test, SetPasswordModeEndsWithoutStoringOnCancelEscOrClose) {
+    const std::vector<std::pair<const char*, std::function<void(TForm5&)>>> cases = {
+        {"Cancel", [](TForm5& f) { QTest::mouseClick(f.Button1, Qt::LeftButton); }},
+        {"Esc", [](TForm5& f) { QTest::keyClick(f.password, Qt::Key_Escape); }},
+        {"close box", [](TForm5& f) { f.close(); }},
+    };
+    for (const auto& [what, press] : cases) {
+        SCOPED_TRACE(what);
+        TearDown();
+        SetUp();
+        ShowForNewPassword();
+        Type("unsaved");
+        press(*form_);
+        EXPECT_TRUE(saved_.empty());
+        EXPECT_TRUE(app_->Terminated());
+        EXPECT_EQ(graceArmed_, 0);
+    }
+}
+
+TEST_F(TForm5Test, AFailedSaveIsReportedAndTheWindowStaysWithItsText) {
+    saveFails_ = true;
+    ShowForNewPassword();
+    Type("kept");
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to set data for 'Password'"});
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_FALSE(app_->Terminated());
+    EXPECT_EQ(Text(), "kept");
+
+    saveFails_ = false;  // OK may be pressed again
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    ASSERT_EQ(saved_.size(), 1u);
+    EXPECT_TRUE(CheckPassword("kept", saved_[0].Password));
+    EXPECT_TRUE(app_->Terminated());
+}
+
+TEST_F(TForm5Test, OnlyAPaintOfTheWindowMovesTheFocusToTheEdit) {
+    ShowForUnlock();
+    form_->Button1->setFocus();
+    form_->Button1->repaint();  // a control repainting itself
+    EXPECT_TRUE(form_->Button1->hasFocus());
+    form_->repaint();
+    EXPECT_TRUE(form_->password->hasFocus());
+}
+
+TEST_F(TForm5Test, TheWindowTakesTheActivationBackButLeavesItToABox) {
+    ShowForUnlock();
+    saver_->show();
+    saver_->activateWindow();  // a click on the saver behind it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form_->isActiveWindow(); }, 2000));
+    EXPECT_TRUE(form_->password->hasFocus());
+
+    Form box;  // an error box of the program, modal while it shows
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.activateWindow();
+    QTest::qWait(100);
+    EXPECT_TRUE(box.isActiveWindow()) << "the window must not fight an open box";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
