@@ -134,7 +134,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 void TForm1::BitMapTimerTimer() {
     PictureSlot* const targets[4] = {&pic1, &pic2, &pic3, &pic4};
-    const NameList& pictures = Form2->pictures;
+    const NameList& pictures = Form2->pictures->Items();
     ContentSelection& selection = Selection();
     Changes().ChangePicture(pictures, {
         [&] { return selection.PickPicture(pictures); },
