@@ -2,7 +2,8 @@
 # Remakes the README's screenshots from the real program on a private Xvfb:
 # docs/control-panel.png (the Control Panel with its settings loaded) and
 # docs/saver.jpg (the saver a few seconds into a run). Each run uses a fresh,
-# private registry, so the shots show the defaults.
+# private registry: the Control Panel shows the defaults, the saver runs
+# them with constant separation.
 #   scripts/screenshots.sh [BUILD-DIR]     (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,6 +52,9 @@ xdotool windowfocus --sync "$id" 2>/dev/null || true
 xdotool key Escape
 wait "${pids[-1]}" || true
 
+# Constant separation keeps all four pictures on the screen for the shot.
+"$build/nirra-reg" add 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v Separation \
+    /t REG_DWORD /d 0 /f >/dev/null
 (cd "$work" && exec "$build/nirra-saver" /S) &
 pids+=($!)
 wait_for "Nirra Screen Saver" >/dev/null
