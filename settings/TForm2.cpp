@@ -224,29 +224,36 @@ void TForm2::CreateButtons() {
 }
 
 void TForm2::CreateSpeedRows() {
-    Label3 = AutoLabel("Speed at which picture Change", GroupBox1, 40, 136);
-    Label6 = AutoLabel("Fast", GroupBox1, 8, 152);
-    picchangespeedbar = new ScrollBar(GroupBox1);
-    picchangespeedbar->setGeometry(40, 152, 153, 16);
-    picchangespeedbar->SetSteps(0, 100000, 100, 1000);
-    Label5 = AutoLabel("Slow  ", GroupBox1, 200, 152);
-    Edit1 = ReadOnlyEdit("Edit1", GroupBox1, QRect(224, 152, 41, 21));
-
-    Label4 = AutoLabel("Speed at which pictures rotate", GroupBox1, 40, 176);
-    Label7 = AutoLabel("Slow  ", GroupBox1, 8, 192);
-    picrotatebar = new ScrollBar(GroupBox1);
-    picrotatebar->setGeometry(40, 192, 153, 16);
-    picrotatebar->SetSteps(0, 1000, 1, 10);
-    Label8 = AutoLabel("Fast", GroupBox1, 200, 192);
-    Edit2 = ReadOnlyEdit("Edit2", GroupBox1, QRect(224, 192, 41, 21));
-
-    Label13 = AutoLabel("Speed at which Background Changes", GroupBox1, 40, 216);
-    Label14 = AutoLabel("Fast", GroupBox1, 8, 232);
-    backgroundbar = new ScrollBar(GroupBox1);
-    backgroundbar->setGeometry(40, 232, 153, 17);
-    backgroundbar->SetSteps(0, 100000, 100, 1000);
-    Label15 = AutoLabel("Slow  ", GroupBox1, 200, 232);
-    Edit3 = ReadOnlyEdit("Edit3", GroupBox1, QRect(224, 232, 41, 21));
+    // Each row: a caption above, a text on each side of the bar, the value
+    // on the right.
+    struct Row {
+        QLabel*& caption;
+        QLabel*& left;
+        ScrollBar*& bar;
+        QLabel*& right;
+        QLineEdit*& edit;
+        const char* texts[4];  // caption, left, right, the edit's design text
+        int top, barHeight, maximum, arrowStep, pageStep;
+    };
+    const Row rows[] = {
+        {Label3, Label6, picchangespeedbar, Label5, Edit1,
+         {"Speed at which picture Change", "Fast", "Slow  ", "Edit1"}, 136, 16, 100000, 100, 1000},
+        {Label4, Label7, picrotatebar, Label8, Edit2,
+         {"Speed at which pictures rotate", "Slow  ", "Fast", "Edit2"}, 176, 16, 1000, 1, 10},
+        {Label13, Label14, backgroundbar, Label15, Edit3,
+         {"Speed at which Background Changes", "Fast", "Slow  ", "Edit3"}, 216, 17, 100000, 100,
+         1000},
+    };
+    for (const Row& row : rows) {
+        const int barTop = row.top + 16;
+        row.caption = AutoLabel(row.texts[0], GroupBox1, 40, row.top);
+        row.left = AutoLabel(row.texts[1], GroupBox1, 8, barTop);
+        row.bar = new ScrollBar(GroupBox1);
+        row.bar->setGeometry(40, barTop, 153, row.barHeight);
+        row.bar->SetSteps(0, row.maximum, row.arrowStep, row.pageStep);
+        row.right = AutoLabel(row.texts[2], GroupBox1, 200, barTop);
+        row.edit = ReadOnlyEdit(row.texts[3], GroupBox1, QRect(224, barTop, 41, 21));
+    }
 }
 
 void TForm2::ConnectHandlers() {
