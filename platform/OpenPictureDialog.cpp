@@ -27,6 +27,7 @@ QString Pattern(const PictureFormat& format) {
 OpenPictureDialog::OpenPictureDialog(QWidget* parent)
     : QFileDialog(parent), preview_(new QLabel(this)) {
     setOption(QFileDialog::DontUseNativeDialog);
+    setWindowTitle("Open");
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
     setNameFilters(Filters());

@@ -63,4 +63,27 @@ xdotool key --clearmodifiers Escape
 e2e_wait_exit "$APP_PID" 10
 [ "$EXIT_CODE" = 0 ] || e2e_fail "Esc ended with '$EXIT_CODE'"
 [ "$(stored_music)" = 0x2 ] || e2e_fail "Esc stored Music $(stored_music)"
-e2e_pass "settings loaded at the first activation, Done stored the click, Esc stored nothing"
+
+# "&Add" at (144, 80) in the options group opens the real open dialog, which
+# works without a window manager: a typed path and Enter add the picture,
+# and a click on Done stores it.
+convert -size 8x6 xc:red "$E2E_WORK/mine.bmp"
+e2e_start
+id=$(wait_panel)
+click_at "$id" $((8 + 144 + 37)) $((176 + 80 + 12))
+dialog=$(e2e_wait_window "Open" 10) || e2e_fail "no open dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+xdotool type --delay 20 "$E2E_WORK/mine.bmp"
+xdotool key --clearmodifiers Return
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+# "&Add" keeps the focus, so Enter would press it again: "Done" at
+# (368, 160) is clicked instead.
+click_at "$id" $((8 + 368 + 37)) $((176 + 160 + 12))
+e2e_wait_exit "$APP_PID" 10
+[ "$EXIT_CODE" = 0 ] || e2e_fail "Done after Add ended with '$EXIT_CODE'"
+e2e_reg query "$key\Custom Pictures" /v 0 | grep -q "REG_SZ *$E2E_WORK/mine.bmp\$" ||
+    e2e_fail "the added picture was not stored: $(e2e_reg query "$key\Custom Pictures" /s)"
+e2e_pass "settings loaded at the first activation, Done stored the click, Esc stored nothing, Add stored a picture"
