@@ -25,6 +25,10 @@ ListBox::ListBox(QWidget* parent) : QListView(parent), model_(new NameListModel(
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
+    // A long path shows its start and its file name, with no scroll bar
+    // across the narrow list.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideMiddle);
     // The selection, not the current row: the view makes the first row
     // current, unselected, as it takes the focus.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
