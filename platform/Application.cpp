@@ -8,10 +8,6 @@
 #include "platform/Form.h"
 
 namespace {
-std::string& TitleText() {
-    static std::string title;
-    return title;
-}
 Application* current = nullptr;
 
 std::vector<std::string>& Arguments() {
@@ -43,13 +39,13 @@ Application* Application::Instance() {
 }
 
 std::string Application::Title() {
-    return TitleText();
+    return ReportTitle();
 }
 
 void Application::SetTitle(const std::string& title) {
     // Kept apart from Qt's application display name on purpose: Qt would
     // append that name to every window's caption.
-    TitleText() = title;
+    SetReportTitle(title);
 }
 
 std::string Application::ParamStr(int index) {

@@ -50,7 +50,7 @@ void ListBox::Delete(int index) {
     selectionModel()->clear();
 }
 
-void ListBox::Edit(const std::function<void(std::vector<std::string>&)>& change) {
+void ListBox::Edit(const std::function<void(NameList&)>& change) {
     const CodeChange mark(changingFromCode_);
     struct Reset {
         NameListModel* model;

@@ -5,8 +5,8 @@
 #include <QListView>
 
 #include <functional>
-#include <string>
-#include <vector>
+
+#include "platform/NameList.h"
 
 class NameListModel;
 
@@ -15,14 +15,14 @@ class ListBox : public QListView {
 public:
     explicit ListBox(QWidget* parent);
 
-    const std::vector<std::string>& Items() const { return names_; }
+    const NameList& Items() const { return names_; }
     void Append(const std::string& name);
     // Removes the row; nothing is selected afterwards. A row that does not
     // exist raises EListError.
     void Delete(int index);
     // Any other change of the names by code; the view follows even when
     // the change throws half-way.
-    void Edit(const std::function<void(std::vector<std::string>&)>& change);
+    void Edit(const std::function<void(NameList&)>& change);
 
     // The selected row, or -1 when none is.
     int ItemIndex() const;
@@ -32,7 +32,7 @@ public:
     std::function<void()> OnClick;
 
 private:
-    std::vector<std::string> names_;
+    NameList names_;
     NameListModel* model_;
     bool changingFromCode_ = false;
 };

@@ -1,6 +1,6 @@
 #include "platform/NameListModel.h"
 
-NameListModel::NameListModel(std::vector<std::string>& names, QObject* parent)
+NameListModel::NameListModel(NameList& names, QObject* parent)
     : QAbstractListModel(parent), names_(names) {}
 
 int NameListModel::rowCount(const QModelIndex& parent) const {

@@ -4,13 +4,12 @@
 // shown.
 #include <QAbstractListModel>
 
-#include <string>
-#include <vector>
+#include "platform/NameList.h"
 
 class NameListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit NameListModel(std::vector<std::string>& names, QObject* parent);
+    explicit NameListModel(NameList& names, QObject* parent);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -23,5 +22,5 @@ public:
     void EndReset() { endResetModel(); }
 
 private:
-    std::vector<std::string>& names_;
+    NameList& names_;
 };

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/AsciiCase.h"
 #include "platform/Exceptions.h"
 #include "platform/JpegDecoder.h"
 
@@ -25,13 +26,6 @@ std::string ExtensionOf(const std::string& name) {
     const std::string file = std::filesystem::path(name).filename().string();
     const size_t dot = file.rfind('.');
     return dot == std::string::npos ? std::string() : file.substr(dot + 1);
-}
-
-std::string Lowered(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 const std::vector<PictureFormat> kBuiltInFormats = {
@@ -48,13 +42,13 @@ std::vector<PictureFormat>& RegisteredFormats() {
 
 bool IsRegistered(const std::string& lower) {
     for (const PictureFormat& format : RegisteredFormats()) {
-        if (Lowered(format.Extension) == lower) return true;
+        if (AsciiLowerCase(format.Extension) == lower) return true;
     }
     return false;
 }
 
 Kind KindOf(const std::string& extension) {
-    const std::string lower = Lowered(extension);
+    const std::string lower = AsciiLowerCase(extension);
     if (lower == "jpg" || lower == "jpeg") return Kind::Jpeg;
     if (lower == "bmp" || lower == "dib") return Kind::Bitmap;  // a .dib is a BMP file
     if (lower == "ico") return Kind::Icon;
@@ -152,5 +146,5 @@ std::vector<PictureFormat> PictureFormats() {
 
 void RegisterJpegFormat(const std::string& extension, const std::string& description) {
     if (KindOf(extension) != Kind::Unknown) return;
-    RegisteredFormats().push_back({Lowered(extension), description});
+    RegisteredFormats().push_back({AsciiLowerCase(extension), description});
 }

@@ -4,14 +4,15 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
-#include "archive/ContentSelection.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenPictureDialog.h"
 #include "platform/PictureLoader.h"
+#include "platform/RegularFileExists.h"
 #include "platform/ShellOpen.h"
 #include "platform/UiFonts.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsTable.h"
 #include "settings/Tconfig.h"
 
 TForm2* Form2 = nullptr;
@@ -25,7 +26,6 @@ static void InitLogos() {
 
 namespace {
 
-const char* const kVersion = "2.4";
 const char* const kPicturesHint = "Add your own pictures here";
 
 // A label that takes the size of its text, as a label without a size does.
@@ -287,7 +287,7 @@ void TForm2::FormActivate() {
     LoadSettings();
     LoadSettings();
     ShowSettings();
-    version->setText(kVersion);
+    version->setText(kSettingsVersion);
     RegisterJpegFormat("JPG", "Jpeg");
     for (int index = 0; index <= 4; ++index) {
         Memo2->appendPlainText(QString::fromLocal8Bit(Application::ParamStr(index)));

@@ -15,6 +15,7 @@
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/ListBox.h"
+#include "platform/NameList.h"
 #include "platform/PictureBox.h"
 #include "platform/RadioButton.h"
 #include "platform/ScrollBar.h"
