@@ -1,13 +1,29 @@
 #include "platform/Application.h"
 
+#include <QFile>
+
+#include <vector>
+
 #include "platform/ErrorReport.h"
 #include "platform/Form.h"
 
 namespace {
 Application* current = nullptr;
+
+std::vector<std::string>& Arguments() {
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
+// Keeps the arguments as given: QApplication removes the options it knows.
+int& RememberArguments(int& argc, char** argv) {
+    Arguments().assign(argv, argv + argc);
+    return argc;
+}
+
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv) : QApplication(RememberArguments(argc, argv), argv) {
     current = this;
     // The main form's close ends the loop, not the last visible window:
     // in saver mode the Control Panel and password windows exist hidden.
@@ -27,10 +43,18 @@ std::string Application::Title() {
 }
 
 void Application::SetTitle(const std::string& title) {
+    // Kept apart from Qt's application display name on purpose: Qt would
+    // append that name to every window's caption.
     SetReportTitle(title);
-    if (current) {
-        current->setApplicationDisplayName(QString::fromStdString(title));
+}
+
+std::string Application::ParamStr(int index) {
+    if (index == 0) {
+        return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
     }
+    const std::vector<std::string>& arguments = Arguments();
+    return index > 0 && static_cast<size_t>(index) < arguments.size() ? arguments[index]
+                                                                        : std::string();
 }
 
 void Application::RegisterForm(Form* form) {

@@ -22,6 +22,11 @@ public:
     static std::string Title();
     static void SetTitle(const std::string& title);
 
+    // The program's own path (0) and its command-line arguments 1, 2, ...
+    // as they were given, before Qt took out its own options; the empty
+    // text for an argument that is missing.
+    static std::string ParamStr(int index);
+
     // Called by every form as it is created: the first becomes the main form.
     void RegisterForm(Form* form);
     void UnregisterForm(Form* form);

@@ -2,9 +2,12 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 
 #include "platform/Application.h"
+#include "platform/ErrorReport.h"
 
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     if (auto* app = Application::Instance()) {
@@ -30,6 +33,33 @@ void Form::closeEvent(QCloseEvent* event) {
     }
 }
 
+bool Form::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && isVisible() && !activated_) {
+        activated_ = true;
+        Guarded([this] { FormActivate(); });
+    }
+    return handled;
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QPushButton* button = nullptr;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        // A focused button takes Enter for itself, as on the original
+        // desktop; otherwise the default button does.
+        button = qobject_cast<QPushButton*>(focusWidget());
+        if (!button) button = defaultButton_;
+    } else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        button = cancelButton_;
+    }
+    if (button && button->isVisible() && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void Form::showEvent(QShowEvent* event) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (centredOnShow_ && screen && !event->spontaneous()) {
@@ -38,4 +68,7 @@ void Form::showEvent(QShowEvent* event) {
         move(frame.topLeft());
     }
     QWidget::showEvent(event);
+    if (activateOnShow_ && !event->spontaneous()) {
+        activateWindow();
+    }
 }

@@ -13,6 +13,15 @@ MessageBoxFunction& Hook() {
     return hook;
 }
 
+OkCancelFunction& OkCancelHook() {
+    static OkCancelFunction hook;
+    return hook;
+}
+
+bool HaveGui() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 QMessageBox::Icon ToQt(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::Information: return QMessageBox::Information;
@@ -31,7 +40,7 @@ void ShowMessageBox(const std::string& caption, const std::string& text, Message
     }
     // Without a GUI (an error before the application exists) the box
     // degrades to a line on stderr, so the message is never lost.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (!HaveGui()) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return;
     }
@@ -43,4 +52,23 @@ void ShowMessageBox(const std::string& caption, const std::string& text, Message
 
 MessageBoxFunction SetMessageBoxHook(MessageBoxFunction hook) {
     return std::exchange(Hook(), std::move(hook));
+}
+
+bool AskOkCancel(const std::string& caption, const std::string& text) {
+    if (OkCancelHook()) return OkCancelHook()(caption, text);
+    // Without a GUI nobody can answer: the careful answer is Cancel.
+    if (!HaveGui()) {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        return false;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
+                    QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QMessageBox::Ok;
+}
+
+OkCancelFunction SetOkCancelHook(OkCancelFunction hook) {
+    return std::exchange(OkCancelHook(), std::move(hook));
 }

@@ -15,3 +15,14 @@ void ShowMessageBox(const std::string& caption, const std::string& text, Message
 // Replaces the message box; returns the previous one. An empty function
 // restores the real box.
 MessageBoxFunction SetMessageBoxHook(MessageBoxFunction hook);
+
+using OkCancelFunction = std::function<bool(const std::string& caption, const std::string& text)>;
+
+// Shows a modal message box with the buttons OK and Cancel (the real one,
+// or the hook a test installed); true when OK was chosen. Esc and the close
+// box answer Cancel.
+bool AskOkCancel(const std::string& caption, const std::string& text);
+
+// Replaces the OK/Cancel box; returns the previous one. An empty function
+// restores the real box.
+OkCancelFunction SetOkCancelHook(OkCancelFunction hook);

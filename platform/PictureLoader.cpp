@@ -28,12 +28,32 @@ std::string ExtensionOf(const std::string& name) {
     return dot == std::string::npos ? std::string() : file.substr(dot + 1);
 }
 
+const std::vector<PictureFormat> kBuiltInFormats = {
+    {"jpg", "JPEG Image File"}, {"jpeg", "JPEG Image File"}, {"bmp", "Bitmaps"},
+    {"dib", "Bitmaps"},         {"ico", "Icons"},            {"emf", "Enhanced Metafiles"},
+    {"wmf", "Metafiles"},
+};
+
+// Extensions registered while the program runs, all loading as JPEG.
+std::vector<PictureFormat>& RegisteredFormats() {
+    static std::vector<PictureFormat> formats;
+    return formats;
+}
+
+bool IsRegistered(const std::string& lower) {
+    for (const PictureFormat& format : RegisteredFormats()) {
+        if (AsciiLowerCase(format.Extension) == lower) return true;
+    }
+    return false;
+}
+
 Kind KindOf(const std::string& extension) {
     const std::string lower = AsciiLowerCase(extension);
     if (lower == "jpg" || lower == "jpeg") return Kind::Jpeg;
     if (lower == "bmp" || lower == "dib") return Kind::Bitmap;  // a .dib is a BMP file
     if (lower == "ico") return Kind::Icon;
     if (lower == "wmf" || lower == "emf") return Kind::Metafile;
+    if (IsRegistered(lower)) return Kind::Jpeg;
     return Kind::Unknown;
 }
 
@@ -116,4 +136,15 @@ QImage LoadPictureFile(const std::string& name) {
     }
     const std::vector<unsigned char> bytes = ReadWholeFile(name);
     return DecodePicture(extension, bytes.data(), bytes.size());
+}
+
+std::vector<PictureFormat> PictureFormats() {
+    std::vector<PictureFormat> formats = kBuiltInFormats;
+    formats.insert(formats.end(), RegisteredFormats().begin(), RegisteredFormats().end());
+    return formats;
+}
+
+void RegisterJpegFormat(const std::string& extension, const std::string& description) {
+    if (KindOf(extension) != Kind::Unknown) return;
+    RegisteredFormats().push_back({AsciiLowerCase(extension), description});
 }

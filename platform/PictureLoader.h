@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Reads the file whole, closes it, then decodes it. Raises EFOpenError when
 // the file cannot be opened, EInvalidGraphic for an extension it does not
@@ -20,3 +21,17 @@ QImage DecodePicture(const std::string& extension, const unsigned char* data, si
 
 // Converts any picture to the buffer's pixel format, keeping transparency.
 QImage ConvertForBuffer(const QImage& picture);
+
+// One kind of picture file the loader reads, for the lists of file types of
+// open dialogs.
+struct PictureFormat {
+    std::string Extension;    // without the dot, as it is listed
+    std::string Description;  // for example "JPEG Image File"
+};
+
+// Every extension the loader knows, the registered ones included.
+std::vector<PictureFormat> PictureFormats();
+
+// Makes files with this extension (any letter case) load as JPEG. An
+// extension the loader already knows keeps its decoder and its place.
+void RegisterJpegFormat(const std::string& extension, const std::string& description);

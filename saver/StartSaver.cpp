@@ -26,8 +26,10 @@ void StartSaver() {
     selection.Randomize();
 
     Archive().SelectArchive(selection.PicturesArchive);
-    Archive().ListArchive(Form2->pictures);
-    LoadCustomPictures(Form2->pictures);
+    Form2->pictures->Edit([](NameList& names) {
+        Archive().ListArchive(names);
+        LoadCustomPictures(names);
+    });
     // A missing "bg.ar" leaves "pics.ar" selected, which then serves the
     // backgrounds too.
     Archive().SelectArchive(selection.BackgroundsArchive);
@@ -66,7 +68,7 @@ void LoadFirstPictures() {
         }
     }
     for (PictureSlot* slot : {&Form1->pic1, &Form1->pic2, &Form1->pic3, &Form1->pic4}) {
-        const std::string name = selection.PickPicture(Form2->pictures);
+        const std::string name = selection.PickPicture(Form2->pictures->Items());
         slot->LoadFromFile(name);
         selection.DeleteTempPicture(name);
     }

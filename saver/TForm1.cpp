@@ -132,7 +132,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 void TForm1::BitMapTimerTimer() {
     PictureSlot* const targets[4] = {&pic1, &pic2, &pic3, &pic4};
-    const NameList& pictures = Form2->pictures;
+    const NameList& pictures = Form2->pictures->Items();
     SaverRun& run = CurrentRun();
     ContentSelection& selection = run.Selection;
     run.Changes.ChangePicture(pictures, {

@@ -11,6 +11,10 @@ e2e_init "$1"
 run_saver() {
     e2e_start /S
     e2e_wait_window "Nirra Screen Saver" 15 >/dev/null || e2e_fail "no saver window ($1)"
+    # The Control Panel exists in the saver run for its list alone: it
+    # never becomes a window of the X server, mapped or not.
+    [ -z "$(xdotool search --name '^Control Panel$' 2>/dev/null || true)" ] ||
+        e2e_fail "the saver run made a Control Panel window ($1)"
     sleep 2.5
     e2e_screenshot "$E2E_WORK/first-$1.png"
     sleep 0.5

@@ -3,6 +3,8 @@
 //   nirra-make-content --packer PATH-TO-nirra-ar --out DIR
 // The files are drawn into DIR/sample-content/ first. The same build always
 // makes the same archives.
+//   nirra-make-content --logos DIR
+// draws the Control Panel's logos and the windows' icon into DIR instead.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/make-content/LogoMaker.h"
 #include "tools/make-content/PictureMaker.h"
 #include "tools/make-content/SongMaker.h"
 
@@ -92,16 +95,30 @@ bool Pack(const QString& packer, const QString& archive, const QStringList& file
     return QProcess::execute(packer, args) == 0 || Fail("packing " + archive + " failed");
 }
 
+bool MakeLogos(const QString& dir) {
+    QDir().mkpath(dir);
+    return (DrawColourLogo().save(dir + "/logo-colour.bmp", "BMP") ||
+            Fail("cannot write the colour logo")) &&
+           (DrawMonoLogo().save(dir + "/logo-mono.bmp", "BMP") ||
+            Fail("cannot write the two-colour logo")) &&
+           (DrawWindowIcon().save(dir + "/nirra.ico", "ICO") || Fail("cannot write the icon"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
+    const int logosAt = args.indexOf("--logos");
+    if (logosAt >= 0 && logosAt + 1 < args.size()) {
+        return MakeLogos(args[logosAt + 1]) ? 0 : 1;
+    }
     int packerAt = args.indexOf("--packer");
     int outAt = args.indexOf("--out");
     if (packerAt < 0 || outAt < 0 || packerAt + 1 >= args.size() || outAt + 1 >= args.size()) {
-        std::fprintf(stderr, "Usage: nirra-make-content --packer PATH-TO-nirra-ar --out DIR\n");
+        std::fprintf(stderr, "Usage: nirra-make-content --packer PATH-TO-nirra-ar --out DIR\n"
+                             "       nirra-make-content --logos DIR\n");
         return 1;
     }
     QString packer = args[packerAt + 1];
