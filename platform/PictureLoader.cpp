@@ -15,6 +15,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/JpegDecoder.h"
+#include "platform/MetafileDecoder.h"
 
 namespace {
 
@@ -107,8 +108,7 @@ QImage DecodePicture(const std::string& extension, const unsigned char* data, si
         return ConvertForBuffer(ReadWithQt("bmp", data, size, "Bitmap image is not valid"));
     case Kind::Icon:
         return ConvertForBuffer(ReadWithQt("ico", data, size, "Icon image is not valid"));
-    case Kind::Metafile:
-        throw EInvalidGraphic("Metafile pictures (." + extension + ") are not supported yet");
+    case Kind::Metafile: return ConvertForBuffer(DecodeMetafile(data, size));
     case Kind::Unknown: break;
     }
     throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");

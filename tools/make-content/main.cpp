@@ -4,6 +4,7 @@
 // The files are drawn into DIR/sample-content/ first. The same build always
 // makes the same archives.
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/make-content/MetafileMaker.h"
 #include "tools/make-content/PictureMaker.h"
 #include "tools/make-content/SongMaker.h"
 
@@ -21,12 +23,14 @@ struct PictureShape {
     int width, height;
 };
 
-// Mostly JPEG at sizes around 200 to 320 pixels, one BMP and one icon.
+// Mostly JPEG at sizes around 200 to 320 pixels, one BMP, one icon and one
+// metafile of each kind.
 const PictureShape kPictures[] = {
     {"nirra01.jpg", 240, 300}, {"nirra02.jpg", 320, 240}, {"nirra03.jpg", 256, 256},
     {"nirra04.jpg", 200, 280}, {"nirra05.jpg", 300, 300}, {"nirra06.jpg", 280, 210},
     {"nirra07.jpg", 310, 260}, {"nirra08.jpg", 220, 220}, {"nirra09.jpg", 260, 320},
     {"nirra10.jpg", 300, 230}, {"nirra11.bmp", 240, 240}, {"nirra12.ico", 256, 256},
+    {"nirra13.wmf", 240, 200}, {"nirra14.emf", 260, 260},
 };
 
 // Wider than 1024 x 768 with room for the drift.
@@ -49,14 +53,29 @@ bool SavePicture(const QImage& image, const QString& path) {
     return saved || Fail("cannot write " + path);
 }
 
+bool SaveBytes(const std::vector<unsigned char>& bytes, const QString& path) {
+    QFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
+                           qint64(bytes.size());
+    return saved || Fail("cannot write " + path);
+}
+
 bool MakePictures(const QString& dir, QStringList& files) {
     int number = 1;
     for (const PictureShape& shape : kPictures) {
         QString path = dir + "/" + shape.name;
-        bool round = path.endsWith(".ico");
-        if (!SavePicture(DrawPicture(number++, shape.width, shape.height, round), path)) {
-            return false;
+        bool saved = false;
+        if (path.endsWith(".wmf")) {
+            saved = SaveBytes(DrawWmfPicture(shape.width, shape.height), path);
+        } else if (path.endsWith(".emf")) {
+            saved = SaveBytes(DrawEmfPicture(shape.width, shape.height), path);
+        } else {
+            bool round = path.endsWith(".ico");
+            saved = SavePicture(DrawPicture(number, shape.width, shape.height, round), path);
         }
+        if (!saved) return false;
+        ++number;
         files << path;
     }
     return true;
