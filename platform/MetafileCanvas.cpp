@@ -64,7 +64,9 @@ MetafileCanvas::MetafileCanvas(QImage& picture, const QTransform& deviceToImage,
                                QSizeF pixelsPerMm)
     : picture_(picture), painter_(&picture), deviceToImage_(deviceToImage),
       pixelsPerMm_(pixelsPerMm) {
-    painter_.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+    // Shapes are drawn without antialiasing, as the system that records
+    // metafiles draws them: edges stay crisp and drawing stays fast.
+    painter_.setRenderHints(QPainter::SmoothPixmapTransform |
                             QPainter::TextAntialiasing);
 }
 
@@ -632,7 +634,10 @@ void MetafileCanvas::Bitmap(const QRectF& dest, const QImage& image, const QRect
     if (dest.height() < 0) from.moveTop(image.height() - source.bottom());
     painter_.save();
     painter_.setTransform(FullTransform());
-    painter_.setRenderHint(QPainter::Antialiasing, false);
+    // Enlarged bitmaps keep their square pixels; reduced ones are smoothed.
+    const QRectF target = FullTransform().mapRect(dest.normalized());
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform,
+                           target.width() < from.width() || target.height() < from.height());
     if (rop == RopSrcAnd) painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     if (rop == RopSrcPaint) painter_.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
     if (rop == RopSrcInvert) painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -644,7 +649,6 @@ void MetafileCanvas::PatBlt(const QRectF& dest, uint32_t rop) {
     if (building_ || rop == RopNoOp) return;
     painter_.save();
     painter_.setTransform(FullTransform());
-    painter_.setRenderHint(QPainter::Antialiasing, false);
     if (rop == RopBlackness) {
         painter_.fillRect(dest.normalized(), Qt::black);
     } else if (rop == RopWhiteness) {
