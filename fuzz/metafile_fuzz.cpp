@@ -34,6 +34,10 @@ std::vector<unsigned char> Header(uint8_t kind) {
 
 }  // namespace
 
+// Fontconfig keeps what it learns of each font family asked for, which the
+// leak checker cannot tell from a leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);  // text needs the font database

@@ -534,8 +534,9 @@ void MetafileCanvas::PaintRegion(const QPainterPath& area) { FillRegion(area, st
 QFont MetafileCanvas::DeviceFont(double pixelsPerUnit) const {
     const MetafileFont& source = state_.font;
     QFont font(source.face.isEmpty() ? QStringLiteral("Arial") : source.face);
-    const double logical = source.height == 0 ? 13 : std::fabs(source.height) * pixelsPerUnit;
-    double pixels = std::clamp(source.height == 0 ? logical : logical, 1.0, MaxTextPixels);
+    // A height of 0 asks for the default size, in pixels whatever the mapping.
+    const double wanted = source.height == 0 ? 13 : std::fabs(source.height) * pixelsPerUnit;
+    double pixels = std::clamp(wanted, 1.0, MaxTextPixels);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
     if (source.height > 0) {  // a cell height: the em is that less the internal leading
         const QFontMetricsF metrics(font);

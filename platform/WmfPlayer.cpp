@@ -347,7 +347,9 @@ void WmfPlayer::Lines(const char* record, uint32_t size) {
         uint16_t figures = 0;
         const uint16_t* counts = nullptr;
         const char* points = nullptr;
+        if (size < 8 || 8 + 2 * uint64_t(Read<uint16_t>(record + 6)) > size) Invalid();
         Check(U_WMRPOLYPOLYGON_get(record, &figures, &counts, &points));
+        if (!Inside(record, size, reinterpret_cast<const char*>(counts), 2 * uint64_t(figures))) Invalid();
         std::vector<QPolygonF> polygons;
         const char* at = points;
         for (uint16_t i = 0; i < figures; ++i) {
@@ -458,7 +460,14 @@ void WmfPlayer::Text(const char* record, uint32_t size) {
     const int16_t* advances = nullptr;
     U_RECT16 rect{};
     std::optional<QRectF> box;
-    if (U_WMRTYPE(record) == U_WMR_TEXTOUT) {
+    // libUEMF trusts the string's length here: it must fit the record first.
+    const bool plain = U_WMRTYPE(record) == U_WMR_TEXTOUT;
+    if (size < (plain ? 12u : 14u)) Invalid();
+    const uint64_t declared = Read<uint16_t>(record + (plain ? 6 : 10));
+    const bool hasBox = !plain && (Read<uint16_t>(record + 12) & (U_ETO_OPAQUE | U_ETO_CLIPPED));
+    const uint64_t fixed = plain ? 12 : 14 + (hasBox ? 8 : 0);
+    if (fixed + declared + (declared & 1) > size) Invalid();
+    if (plain) {
         Check(U_WMRTEXTOUT_get(record, &at, &length, &string));
     } else {
         Check(U_WMREXTTEXTOUT_get(record, &at, &length, &options, &string, &advances, &rect));

@@ -314,6 +314,12 @@ TEST(MetafileDecoderTest, RefusesDamagedFiles) {
         {"wmf record size 0", Patched(wmf, wmfRectangle, 0, 4), "EInvalidGraphic", invalid},
         {"wmf record size past the end", Patched(wmf, wmfRectangle, 4096, 4), "EInvalidGraphic", invalid},
         {"wmf object index out of range", Patched(wmf, WmfRecordAt(wmf, 1) + 6, 7, 2), "EInvalidGraphic", invalid},
+        {"wmf text longer than its record", [] {
+             Bytes file = WmfOf(1440, 1440, 1440, [](WmfWriter& out) {
+                 out.Add(U_WMRTEXTOUT_set(point16_set(0, 0), const_cast<char*>("Nirra")));
+             });
+             return Patched(file, WmfRecordAt(file, 0) + 6, 0x7fff, 2);
+         }(), "EInvalidGraphic", invalid},
         {"plain wmf without a window", WmfOf(0, 0, 0, [](WmfWriter& out) {
              out.Add(U_WMRRECTANGLE_set(Rect16(0, 0, 10, 10)));
          }), "EInvalidGraphic", invalid},
