@@ -99,23 +99,27 @@ void EmfPlayer::Play(QImage& picture) {
         std::memcpy(&type, at, 4);
         std::memcpy(&size, at + 4, 4);
         if (size < 8 || size % 4 != 0 || size > size_t(end - at)) Invalid();
-        // libUEMF checks the records it knows; others are skipped. Its
-        // last argument says the record is in this machine's byte order.
-        const bool known = type >= U_EMR_MIN && type <= U_EMR_MAX;
-        if (known && (!U_emf_record_sizeok(at, end, &size, &type, 1) || !U_emf_record_safe(at))) {
+        // libUEMF checks the records that are played; others are skipped.
+        // Its last argument says the record is in this machine's byte order.
+        const bool played = first || type == U_EMR_EOF || Played(type);
+        if (played && (!U_emf_record_sizeok(at, end, &size, &type, 1) || !U_emf_record_safe(at))) {
             Invalid();
         }
         if (type == U_EMR_EOF) return;
-        if (known && !first) PlayRecord(at, type, size);
+        if (!first && Played(type)) PlayRecord(at, type, size);
         first = false;
         at += size;
     }
     Invalid();  // cut short before its end record
 }
 
-void EmfPlayer::PlayRecord(const char* record, uint32_t type, uint32_t size) {
+bool EmfPlayer::Played(uint32_t type) {
     const std::vector<Handler>& handlers = Handlers();
-    if (type < handlers.size() && handlers[type]) (this->*handlers[type])(record, size);
+    return type < handlers.size() && handlers[type] != nullptr;
+}
+
+void EmfPlayer::PlayRecord(const char* record, uint32_t type, uint32_t size) {
+    (this->*Handlers()[type])(record, size);
 }
 
 const std::vector<EmfPlayer::Handler>& EmfPlayer::Handlers() {

@@ -37,6 +37,7 @@ public:
 private:
     using Handler = void (EmfPlayer::*)(const char* record, uint32_t size);
     static const std::vector<Handler>& Handlers();
+    static bool Played(uint32_t type);
 
     [[noreturn]] static void Invalid();
     void PlayRecord(const char* record, uint32_t type, uint32_t size);
