@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -230,12 +231,12 @@ void EmfPlayer::PolyPolyline16(const char* record, uint32_t size) {
 
 void EmfPlayer::Mapping(const char* record, uint32_t) {
     const uint32_t type = As<U_EMR>(record).iType;
-    const auto& pair = As<U_EMRGENERICPAIR>(record).pair;
+    const auto pair = [record] { return As<U_EMRGENERICPAIR>(record).pair; };
     switch (type) {
-    case U_EMR_SETWINDOWEXTEX: canvas_->SetWindowExt(QSizeF(pair.x, pair.y)); break;
-    case U_EMR_SETWINDOWORGEX: canvas_->SetWindowOrg(QPointF(pair.x, pair.y)); break;
-    case U_EMR_SETVIEWPORTEXTEX: canvas_->SetViewportExt(QSizeF(pair.x, pair.y)); break;
-    case U_EMR_SETVIEWPORTORGEX: canvas_->SetViewportOrg(QPointF(pair.x, pair.y)); break;
+    case U_EMR_SETWINDOWEXTEX: canvas_->SetWindowExt(QSizeF(pair().x, pair().y)); break;
+    case U_EMR_SETWINDOWORGEX: canvas_->SetWindowOrg(QPointF(pair().x, pair().y)); break;
+    case U_EMR_SETVIEWPORTEXTEX: canvas_->SetViewportExt(QSizeF(pair().x, pair().y)); break;
+    case U_EMR_SETVIEWPORTORGEX: canvas_->SetViewportOrg(QPointF(pair().x, pair().y)); break;
     case U_EMR_SETMAPMODE: canvas_->SetMapMode(As<U_EMRSETMAPMODE>(record).iMode); break;
     case U_EMR_SCALEVIEWPORTEXTEX:
     case U_EMR_SCALEWINDOWEXTEX: {
@@ -266,7 +267,7 @@ void EmfPlayer::Attribute(const char* record, uint32_t) {
     case U_EMR_SETBKCOLOR: canvas_->SetBkColor(Colour(As<U_EMRSETBKCOLOR>(record).crColor)); break;
     case U_EMR_MOVETOEX: canvas_->MoveTo(Point(As<U_EMRMOVETOEX>(record).ptl)); break;
     case U_EMR_SETARCDIRECTION: canvas_->SetArcDirection(value); break;
-    case U_EMR_SETMITERLIMIT: canvas_->SetMiterLimit(value); break;
+    case U_EMR_SETMITERLIMIT: canvas_->SetMiterLimit(std::clamp(value, 1u, 100u)); break;
     }
 }
 
