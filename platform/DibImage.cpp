@@ -5,7 +5,10 @@
 #include <QImageReader>
 
 #include <cstdint>
-#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -13,12 +16,15 @@ namespace {
 constexpr long long MaxBitmapPixels = 64ll * 1024 * 1024;
 
 uint32_t U32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return DecodeLittleEndian(std::string_view(reinterpret_cast<const char*>(p), 4));
 }
-uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const unsigned char* p) {
+    return static_cast<uint16_t>(DecodeLittleEndian(std::string_view(reinterpret_cast<const char*>(p), 2)));
+}
 
 void Put32(QByteArray& bytes, int at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    const std::string encoded = EncodeLittleEndian(value);
+    bytes.replace(at, 4, encoded.data(), 4);
 }
 
 // The info block's own size: the header, the colour masks of a 40-byte

@@ -16,6 +16,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/MetafileDecoder.h"
+#include "tests/common/ThrowsError.h"
 #include "tools/make-content/EmfWriter.h"
 #include "tools/make-content/WmfWriter.h"
 
@@ -329,13 +330,8 @@ TEST(MetafileDecoderTest, RefusesDamagedFiles) {
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            DecodeMetafile(c.file.data(), c.file.size());
-            ADD_FAILURE() << "decoded";
-        } catch (const Exception& error) {
-            EXPECT_STREQ(error.ClassName(), c.errorClass);
-            EXPECT_EQ(error.Message(), c.message);
-        }
+        EXPECT_THAT([&] { DecodeMetafile(c.file.data(), c.file.size()); },
+                    ThrowsError(c.errorClass, c.message));
     }
 }
 

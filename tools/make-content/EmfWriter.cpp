@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <cstddef>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -14,7 +18,8 @@ constexpr int DevicePixels = 960;
 constexpr int DeviceMillimetres = 254;
 
 void Put32(std::vector<unsigned char>& bytes, size_t at, uint32_t value) {
-    std::memcpy(bytes.data() + at, &value, 4);
+    const std::string encoded = EncodeLittleEndian(value);
+    std::copy(encoded.begin(), encoded.end(), bytes.begin() + std::ptrdiff_t(at));
 }
 
 }  // namespace
@@ -32,8 +37,7 @@ EmfWriter::EmfWriter(int width, int height) {
 
 void EmfWriter::Add(char* record) {
     if (record == nullptr) return;
-    uint32_t size = 0;
-    std::memcpy(&size, record + 4, 4);
+    const uint32_t size = DecodeLittleEndian(std::string_view(record + 4, 4));
     bytes_.insert(bytes_.end(), record, record + size);
     ++records_;
     std::free(record);
@@ -54,7 +58,7 @@ std::vector<unsigned char> EmfWriter::Finish() {
     AddBytes(end);
     Put32(bytes_, offsetof(U_EMRHEADER, nBytes), uint32_t(bytes_.size()));
     Put32(bytes_, offsetof(U_EMRHEADER, nRecords), records_);
-    const uint16_t handles = uint16_t(nextObject_);
-    std::memcpy(bytes_.data() + offsetof(U_EMRHEADER, nHandles), &handles, 2);
+    const std::string handles = EncodeLittleEndian(nextObject_, 2);
+    std::copy(handles.begin(), handles.end(), bytes_.begin() + offsetof(U_EMRHEADER, nHandles));
     return bytes_;
 }

@@ -2,8 +2,12 @@
 
 #include <uwmf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -11,10 +15,12 @@ constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr size_t HeaderBytes = 18;
 
 void Put16(std::vector<unsigned char>& bytes, size_t at, uint16_t value) {
-    std::memcpy(bytes.data() + at, &value, 2);
+    const std::string encoded = EncodeLittleEndian(value, 2);
+    std::copy(encoded.begin(), encoded.end(), bytes.begin() + std::ptrdiff_t(at));
 }
 void Put32(std::vector<unsigned char>& bytes, size_t at, uint32_t value) {
-    std::memcpy(bytes.data() + at, &value, 4);
+    const std::string encoded = EncodeLittleEndian(value);
+    std::copy(encoded.begin(), encoded.end(), bytes.begin() + std::ptrdiff_t(at));
 }
 
 }  // namespace
@@ -44,8 +50,7 @@ void WmfWriter::AddBytes(const std::vector<unsigned char>& bytes) {
 
 void WmfWriter::Add(char* record) {
     if (record == nullptr) return;
-    uint32_t words = 0;
-    std::memcpy(&words, record, 4);
+    const uint32_t words = DecodeLittleEndian(std::string_view(record, 4));
     AddBytes(std::vector<unsigned char>(record, record + 2 * size_t(words)));
     std::free(record);
 }
