@@ -16,6 +16,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Exceptions.h"
 #include "platform/JpegDecoder.h"
+#include "platform/MetafileDecoder.h"
 
 namespace {
 
@@ -121,8 +122,7 @@ QImage DecodePicture(const std::string& extension, const unsigned char* data, si
         return ConvertForBuffer(ReadWithQt("bmp", data, size, "Bitmap image is not valid"));
     case Kind::Icon:
         return ConvertForBuffer(ReadWithQt("ico", data, size, "Icon image is not valid"));
-    case Kind::Metafile:
-        throw EInvalidGraphic("Metafile pictures (." + extension + ") are not supported yet");
+    case Kind::Metafile: return ConvertForBuffer(DecodeMetafile(data, size));
     case Kind::Unknown: break;
     }
     throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");

@@ -1,8 +1,9 @@
 #pragma once
-// Loads picture files by their extension (jpg, jpeg, bmp, dib, ico; any
-// letter case) and converts them once to what the 16-bit off-screen buffer
-// blits fastest: Format_RGB16, or Format_ARGB32_Premultiplied for pictures
-// with transparency such as icons.
+// Loads picture files by their extension (jpg, jpeg, bmp, dib, ico, wmf,
+// emf; any letter case) and converts them once to what the 16-bit
+// off-screen buffer blits fastest: Format_RGB16, or
+// Format_ARGB32_Premultiplied for pictures with transparency such as icons
+// and metafiles.
 #include <QImage>
 
 #include <cstddef>
@@ -11,8 +12,9 @@
 
 // Reads the file whole, closes it, then decodes it. Raises EFOpenError when
 // the file cannot be opened, EInvalidGraphic for an extension it does not
-// know ("Unknown picture file extension (.%s)") or damaged data, EJPEG for a
-// JPEG that cannot be decoded.
+// know ("Unknown picture file extension (.%s)") or damaged data ("Metafile
+// is not valid" for a metafile), EJPEG for a JPEG that cannot be decoded,
+// EOutOfMemory for a picture too large to hold.
 QImage LoadPictureFile(const std::string& name);
 
 // Decodes file contents as the picture type the extension names (without

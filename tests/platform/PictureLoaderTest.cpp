@@ -20,6 +20,8 @@
 #include "platform/PictureLoader.h"
 #include "platform/PictureSlot.h"
 #include "tests/common/ThrowsError.h"
+#include "tools/make-content/EmfWriter.h"
+#include "tools/make-content/WmfWriter.h"
 
 namespace {
 
@@ -46,6 +48,14 @@ QImage Icon() {
     QPainter(&image).fillRect(8, 8, 16, 16, Qt::green);
     return image;
 }
+
+QByteArray FromBytes(const std::vector<unsigned char>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// Metafiles of 24 x 12 pixels that draw nothing.
+QByteArray EmptyEmf() { return FromBytes(EmfWriter(24, 12).Finish()); }
+QByteArray EmptyWmf() { return FromBytes(WmfWriter(360, 180, 1440).Finish()); }
 
 std::string JpegErrorText(int code) {
     return "JPEG error #" + std::to_string(code);
@@ -75,6 +85,7 @@ protected:
 
 TEST_F(PictureLoaderTest, LoadsByExtensionInAnyCase) {
     const QByteArray ico = Encoded(Icon(), "ICO");
+    const QByteArray emf = EmptyEmf(), wmf = EmptyWmf();
     struct Case { const char* name; const QByteArray* bytes; int width; QImage::Format format; };
     const Case cases[] = {
         {"a.JPG", &jpeg, 40, QImage::Format_RGB16},
@@ -84,6 +95,8 @@ TEST_F(PictureLoaderTest, LoadsByExtensionInAnyCase) {
         {"e.DIB", &bmp, 40, QImage::Format_RGB16},
         {"f.ico", &ico, 32, QImage::Format_ARGB32_Premultiplied},
         {"name.with.dots.Jpg", &jpeg, 40, QImage::Format_RGB16},
+        {"g.EMF", &emf, 24, QImage::Format_ARGB32_Premultiplied},
+        {"h.wmf", &wmf, 24, QImage::Format_ARGB32_Premultiplied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,8 +143,8 @@ TEST_F(PictureLoaderTest, EachFailureHasItsOwnMessage) {
          "Bitmap image is not valid"},
         {"cut.dib", bmp.left(40), true, "EInvalidGraphic", "Bitmap image is not valid"},
         {"garbage.ico", QByteArray(64, '\x01'), true, "EInvalidGraphic", "Icon image is not valid"},
-        {"drawing.WMF", jpeg, true, "EInvalidGraphic",
-         "Metafile pictures (.WMF) are not supported yet"},
+        {"drawing.WMF", jpeg, true, "EInvalidGraphic", "Metafile is not valid"},
+        {"cut.emf", EmptyEmf().left(100), true, "EInvalidGraphic", "Metafile is not valid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,8 +192,9 @@ TEST_F(PictureLoaderTest, AFailedLoadKeepsTheSlotsPicture) {
     PictureSlot slot;
     slot.LoadFromFile(Write("first.bmp", bmp));
     const QImage first = slot.Picture();
-    const char* bad[] = {"x.txt", "missing.jpg", "bad.jpg"};
+    const char* bad[] = {"x.txt", "missing.jpg", "bad.jpg", "bad.emf"};
     Write("bad.jpg", jpeg.left(2));
+    Write("bad.emf", EmptyEmf().left(40));
     for (const char* name : bad) {
         SCOPED_TRACE(name);
         EXPECT_THROW(slot.LoadFromFile(dir.filePath(name).toStdString()), Exception);

@@ -6,6 +6,7 @@
 //   nirra-make-content --logos DIR
 // draws the Control Panel's logos and the windows' icon into DIR instead.
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "tools/make-content/LogoMaker.h"
+#include "tools/make-content/MetafileMaker.h"
 #include "tools/make-content/PictureMaker.h"
 #include "tools/make-content/SongMaker.h"
 
@@ -24,12 +26,14 @@ struct PictureShape {
     int width, height;
 };
 
-// Mostly JPEG at sizes around 200 to 320 pixels, one BMP and one icon.
+// Mostly JPEG at sizes around 200 to 320 pixels, one BMP, one icon and one
+// metafile of each kind.
 const PictureShape kPictures[] = {
     {"nirra01.jpg", 240, 300}, {"nirra02.jpg", 320, 240}, {"nirra03.jpg", 256, 256},
     {"nirra04.jpg", 200, 280}, {"nirra05.jpg", 300, 300}, {"nirra06.jpg", 280, 210},
     {"nirra07.jpg", 310, 260}, {"nirra08.jpg", 220, 220}, {"nirra09.jpg", 260, 320},
     {"nirra10.jpg", 300, 230}, {"nirra11.bmp", 240, 240}, {"nirra12.ico", 256, 256},
+    {"nirra13.wmf", 240, 200}, {"nirra14.emf", 260, 260},
 };
 
 // Wider than 1024 x 768 with room for the drift.
@@ -52,14 +56,29 @@ bool SavePicture(const QImage& image, const QString& path) {
     return saved || Fail("cannot write " + path);
 }
 
+bool SaveBytes(const std::vector<unsigned char>& bytes, const QString& path) {
+    QFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
+                           qint64(bytes.size());
+    return saved || Fail("cannot write " + path);
+}
+
 bool MakePictures(const QString& dir, QStringList& files) {
     int number = 1;
     for (const PictureShape& shape : kPictures) {
         QString path = dir + "/" + shape.name;
-        bool round = path.endsWith(".ico");
-        if (!SavePicture(DrawPicture(number++, shape.width, shape.height, round), path)) {
-            return false;
+        bool saved = false;
+        if (path.endsWith(".wmf")) {
+            saved = SaveBytes(DrawWmfPicture(shape.width, shape.height), path);
+        } else if (path.endsWith(".emf")) {
+            saved = SaveBytes(DrawEmfPicture(shape.width, shape.height), path);
+        } else {
+            bool round = path.endsWith(".ico");
+            saved = SavePicture(DrawPicture(number, shape.width, shape.height, round), path);
         }
+        if (!saved) return false;
+        ++number;
         files << path;
     }
     return true;
