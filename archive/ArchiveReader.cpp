@@ -1,5 +1,6 @@
 #include "archive/ArchiveReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -152,18 +153,72 @@ int CreateOutput(const std::string& name) {
     return fd;
 }
 
-// Copies the entry's data into a fresh file `name`: one buffer of the
-// entry's full size, one read, one write. Only bytes that were read are
-// written, should the archive shrink meanwhile.
-void CopyOut(int archiveFd, const ArchiveEntry& entry, const std::string& name) {
-    FileHandle output(CreateOutput(name));
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[entry.DataSize > 0 ? entry.DataSize : 1]);
+// The size of one piece of a copy through the process: large enough that
+// the system calls cost little beside the bytes, small beside any memory.
+constexpr int64_t kChunkSize = 1 << 20;
+
+// True for the failures of copy_file_range that only say the kernel cannot
+// copy between these two files; a copy through the process still can.
+bool KernelCannotCopy(int code) {
+    return code == EXDEV || code == EINVAL || code == ENOSYS || code == EOPNOTSUPP;
+}
+
+// Copies `size` bytes from `offset` of the archive to the output inside the
+// kernel, which moves or shares the pages without a pass through the
+// process. False, with nothing written, when the kernel cannot copy between
+// these files or finds nothing to copy at the start; the caller then copies
+// through the process, which tells a real end of the archive apart. Stops
+// early, without a failure, where the archive ends.
+bool CopyInKernel(int archiveFd, int outputFd, int64_t offset, int64_t size) {
+    off_t from = offset;
+    int64_t done = 0;
+    while (done < size) {
+        size_t want = static_cast<size_t>(std::min<int64_t>(size - done, 1 << 30));
+        ssize_t moved = copy_file_range(archiveFd, &from, outputFd, nullptr, want, 0);
+        if (moved < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done == 0 && (moved == 0 || (moved < 0 && KernelCannotCopy(errno)))) {
+            return false;
+        }
+        if (moved < 0) {
+            throw InOutError(errno);
+        }
+        if (moved == 0) {
+            break;  // the archive shrank meanwhile
+        }
+        done += moved;
+    }
+    return true;
+}
+
+// Copies `size` bytes from `offset` of the archive to the output a chunk at
+// a time through one small buffer. Only bytes that were read are written,
+// should the archive shrink meanwhile.
+void CopyInChunks(int archiveFd, int outputFd, int64_t offset, int64_t size) {
+    const int64_t chunk = std::min(kChunkSize, std::max<int64_t>(size, 1));
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunk]);
     if (!buffer) {
         throw EOutOfMemory("Out of memory");
     }
-    int64_t got = ReadAt(archiveFd, buffer.get(), entry.DataSize, entry.DataOffset);
-    WriteAll(output.Fd(), buffer.get(), got);
-    buffer.reset();
+    for (int64_t done = 0; done < size;) {
+        int64_t want = std::min(chunk, size - done);
+        int64_t got = ReadAt(archiveFd, buffer.get(), want, offset + done);
+        WriteAll(outputFd, buffer.get(), got);
+        if (got < want) {
+            return;
+        }
+        done += got;
+    }
+}
+
+// Copies the entry's data into a fresh file `name`. The copy never holds
+// more than a chunk in memory, so an entry of any size extracts.
+void CopyOut(int archiveFd, const ArchiveEntry& entry, const std::string& name) {
+    FileHandle output(CreateOutput(name));
+    if (!CopyInKernel(archiveFd, output.Fd(), entry.DataOffset, entry.DataSize)) {
+        CopyInChunks(archiveFd, output.Fd(), entry.DataOffset, entry.DataSize);
+    }
     output.Close();
 }
 
