@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick xautolock
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core fonts-liberation
-  sqlite3 procps
+  sqlite3 procps groff-base desktop-file-utils
 )
 
 missing=()
