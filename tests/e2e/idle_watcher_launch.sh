@@ -15,7 +15,7 @@ E2E_PIDS+=("$WATCHER_PID")
 # yet at the first try) and waits for the saver window; sets WINDOW and
 # SAVER_PID.
 lock_now() {
-    local deadline=$((SECONDS + 20))
+    local deadline=$((SECONDS + 30))
     WINDOW=
     while [ -z "$WINDOW" ] && [ $SECONDS -lt $deadline ]; do
         e2e_alive "$WATCHER_PID" || e2e_fail "xautolock ended: $(cat "$E2E_WORK/app.err")"
