@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <new>
@@ -83,11 +84,37 @@ void WriteAll(int fd, const char* buffer, int64_t size) {
     }
 }
 
+// The bytes of the archive at and after the scan's position. Small entries
+// lie close together, so one read fetches the headers of many of them
+// rather than one system call each.
+class ScanWindow {
+public:
+    explicit ScanWindow(int fd) : fd_(fd) {}
+
+    // Copies the `size` bytes at `position` to `out` and tells how many the
+    // file holds there: fewer at its end.
+    int64_t Read(char* out, int64_t size, int64_t position) {
+        if (position < start_ || position + size > start_ + length_) {
+            start_ = position;
+            length_ = ReadAt(fd_, bytes_, sizeof bytes_, position);
+        }
+        int64_t held = std::min(size, start_ + length_ - position);
+        std::memcpy(out, bytes_ + (position - start_), static_cast<size_t>(held));
+        return held;
+    }
+
+private:
+    int fd_;
+    int64_t start_ = 0;   // file offset of bytes_[0]
+    int64_t length_ = 0;  // how many bytes of bytes_ hold the file
+    char bytes_[16 << 10];
+};
+
 // Reads the header at `position`. False when the entry there is not whole
 // (see ArchiveReader.h), which ends the scan.
-bool ReadHeader(int fd, int64_t position, int64_t fileSize, ArchiveEntry& entry) {
+bool ReadHeader(ScanWindow& window, int64_t position, int64_t fileSize, ArchiveEntry& entry) {
     unsigned char header[kHeaderSize];
-    if (ReadAt(fd, reinterpret_cast<char*>(header), kHeaderSize, position) < kHeaderSize) {
+    if (window.Read(reinterpret_cast<char*>(header), kHeaderSize, position) < kHeaderSize) {
         return false;
     }
     int length = header[0];
@@ -157,41 +184,6 @@ int CreateOutput(const std::string& name) {
 // the system calls cost little beside the bytes, small beside any memory.
 constexpr int64_t kChunkSize = 1 << 20;
 
-// True for the failures of copy_file_range that only say the kernel cannot
-// copy between these two files; a copy through the process still can.
-bool KernelCannotCopy(int code) {
-    return code == EXDEV || code == EINVAL || code == ENOSYS || code == EOPNOTSUPP;
-}
-
-// Copies `size` bytes from `offset` of the archive to the output inside the
-// kernel, which moves or shares the pages without a pass through the
-// process. False, with nothing written, when the kernel cannot copy between
-// these files or finds nothing to copy at the start; the caller then copies
-// through the process, which tells a real end of the archive apart. Stops
-// early, without a failure, where the archive ends.
-bool CopyInKernel(int archiveFd, int outputFd, int64_t offset, int64_t size) {
-    off_t from = offset;
-    int64_t done = 0;
-    while (done < size) {
-        size_t want = static_cast<size_t>(std::min<int64_t>(size - done, 1 << 30));
-        ssize_t moved = copy_file_range(archiveFd, &from, outputFd, nullptr, want, 0);
-        if (moved < 0 && errno == EINTR) {
-            continue;
-        }
-        if (done == 0 && (moved == 0 || (moved < 0 && KernelCannotCopy(errno)))) {
-            return false;
-        }
-        if (moved < 0) {
-            throw InOutError(errno);
-        }
-        if (moved == 0) {
-            break;  // the archive shrank meanwhile
-        }
-        done += moved;
-    }
-    return true;
-}
-
 // Copies `size` bytes from `offset` of the archive to the output a chunk at
 // a time through one small buffer. Only bytes that were read are written,
 // should the archive shrink meanwhile.
@@ -213,12 +205,14 @@ void CopyInChunks(int archiveFd, int outputFd, int64_t offset, int64_t size) {
 }
 
 // Copies the entry's data into a fresh file `name`. The copy never holds
-// more than a chunk in memory, so an entry of any size extracts.
+// more than a chunk in memory, so an entry of any size extracts. (The
+// kernel's own copy, copy_file_range, gains nothing here: the saver's
+// working folder is mostly on another file system than the archives, where
+// it cannot copy, and on the same one it is slower at the unaligned offsets
+// of entries.)
 void CopyOut(int archiveFd, const ArchiveEntry& entry, const std::string& name) {
     FileHandle output(CreateOutput(name));
-    if (!CopyInKernel(archiveFd, output.Fd(), entry.DataOffset, entry.DataSize)) {
-        CopyInChunks(archiveFd, output.Fd(), entry.DataOffset, entry.DataSize);
-    }
+    CopyInChunks(archiveFd, output.Fd(), entry.DataOffset, entry.DataSize);
     output.Close();
 }
 
@@ -230,7 +224,8 @@ template <class Visit>
 void ArchiveReader::Scan(int fd, int64_t fileSize, Visit&& visit) {
     int64_t position = 0;
     ArchiveEntry entry;
-    while (ReadHeader(fd, position, fileSize, entry)) {
+    ScanWindow window(fd);
+    while (ReadHeader(window, position, fileSize, entry)) {
         if (visit(entry)) {
             return;
         }

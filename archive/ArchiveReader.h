@@ -28,10 +28,11 @@
 // Failures are EInOutError with the message of their cause (InOutError.h),
 // and EOutOfMemory("Out of memory") should not even a chunk of memory be had.
 //
-// An extraction copies the entry's data inside the kernel where the two
-// files allow it, and otherwise a chunk at a time, so it costs about what a
-// plain copy of the file costs and holds no more than a chunk in memory: an
-// entry larger than the memory the process may have extracts like any other.
+// An extraction copies the entry's data a chunk at a time, so it costs
+// about what a plain copy of the file costs and holds no more than a chunk
+// in memory: an entry larger than the memory the process may have extracts
+// like any other. A scan reads the archive in blocks that hold the headers
+// of many small entries at once.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -291,45 +291,24 @@ std::string Pattern(size_t size) {
     return bytes;
 }
 
-// Where the archive lies decides how its data is copied: inside the kernel
-// when it shares the output's file system, through the process a chunk at a
-// time when it does not (/dev/shm is a file system of its own). Either way
-// the entry arrives whole across several chunks, and a write that the file
-// size limit cuts short is reported with the part written left behind.
-TEST_F(ArchiveReaderTest, LargeEntriesByEitherCopy) {
+// An entry of several chunks arrives whole; a write that the file size
+// limit cuts short is reported, with the part written left behind.
+TEST_F(ArchiveReaderTest, AnEntryOfManyChunks) {
     const std::string data = Pattern((5 << 19) + 3);
-    const std::string bytes = Entry("a.wav", data) + Entry("b.wav", "B");
-    char shared[] = "/dev/shm/nirra-test.XXXXXX";
-    struct stat here {}, other {};
-    stat(".", &here);
-    bool otherFileSystem = mkdtemp(shared) && stat(shared, &other) == 0 && other.st_dev != here.st_dev;
-    std::vector<std::pair<std::string, std::string>> places = {{"same file system", "same.ar"}};
-    if (otherFileSystem) {
-        places.push_back({"another file system", std::string(shared) + "/other.ar"});
-    }
-    for (const auto& [label, archive] : places) {
-        SCOPED_TRACE(label);
-        WriteFile(archive, bytes);
-        ASSERT_TRUE(reader.SelectArchive(archive));
-        reader.ExtractEntry("a.wav");
-        EXPECT_TRUE(ReadFile("a.wav") == data);
+    UseArchive(Entry("a.wav", data) + Entry("b.wav", "B"));
+    reader.ExtractEntry("a.wav");
+    EXPECT_TRUE(ReadFile("a.wav") == data);
 
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit tight = saved;
-        tight.rlim_cur = 1 << 20;
-        auto previous = signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-        ExpectFailure({"file size limit", EFBIG, "I/O error 27"}, [&] { reader.ExtractEntry("a.wav"); });
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, previous);
-        EXPECT_TRUE(ReadFile("a.wav") == data.substr(0, 1 << 20));
-        unlink(archive.c_str());
-    }
-    rmdir(shared);
-    if (!otherFileSystem) {
-        GTEST_SKIP() << "no second file system at /dev/shm: only the copy in the kernel was tried";
-    }
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = 1 << 20;
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    ExpectFailure({"file size limit", EFBIG, "I/O error 27"}, [&] { reader.ExtractEntry("a.wav"); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_TRUE(ReadFile("a.wav") == data.substr(0, 1 << 20));
 }
 
 }  // namespace
