@@ -34,6 +34,9 @@ grep -qx 'Name=Nirra Screen Saver Settings' "$entry" || e2e_fail "the desktop en
 grep -qx "Exec=\"$prefix/bin/nirra-saver\" /C" "$entry" ||
     e2e_fail "the desktop entry's command: $(grep Exec "$entry")"
 
+"$root/bin/nirra-ar" list "$root/lib/nirra-saver/pics.ar" | grep -q . ||
+    e2e_fail "nirra-ar did not run through its link"
+
 NIRRA="$root/bin/nirra-saver"
 e2e_start /P
 e2e_wait_exit "$APP_PID" 10
@@ -49,6 +52,6 @@ awk "BEGIN { exit !($variation > 0.05) }" || e2e_fail "the screen is nearly blan
 xdotool type x
 e2e_wait_exit "$APP_PID" 3
 [ "$EXIT_CODE" = 0 ] || e2e_fail "the installed saver ended with '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
-e2e_reg query 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v InstallDir |
+"$root/bin/nirra-reg" query 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v InstallDir |
     grep -qF "$root/lib/nirra-saver/" || e2e_fail "the install folder recorded is not the real one"
 e2e_pass "installed in lib/nirra-saver with links in bin; the saver found its archives"
