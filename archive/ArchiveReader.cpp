@@ -1,6 +1,8 @@
 #include "archive/ArchiveReader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <new>
@@ -67,11 +69,37 @@ int64_t ReadAt(int fd, char* buffer, int64_t size, int64_t offset) {
     return done;
 }
 
+// The bytes of the archive at and after the scan's position. Small entries
+// lie close together, so one read fetches the headers of many of them
+// rather than one system call each.
+class ScanWindow {
+public:
+    explicit ScanWindow(int fd) : fd_(fd) {}
+
+    // Copies the `size` bytes at `position` to `out` and tells how many the
+    // file holds there: fewer at its end.
+    int64_t Read(char* out, int64_t size, int64_t position) {
+        if (position < start_ || position + size > start_ + length_) {
+            start_ = position;
+            length_ = ReadAt(fd_, bytes_, sizeof bytes_, position);
+        }
+        int64_t held = std::min(size, start_ + length_ - position);
+        std::memcpy(out, bytes_ + (position - start_), static_cast<size_t>(held));
+        return held;
+    }
+
+private:
+    int fd_;
+    int64_t start_ = 0;   // file offset of bytes_[0]
+    int64_t length_ = 0;  // how many bytes of bytes_ hold the file
+    char bytes_[16 << 10];
+};
+
 // Reads the header at `position`. False when the entry there is not whole
 // (see ArchiveReader.h), which ends the scan.
-bool ReadHeader(int fd, int64_t position, int64_t fileSize, ArchiveEntry& entry) {
+bool ReadHeader(ScanWindow& window, int64_t position, int64_t fileSize, ArchiveEntry& entry) {
     unsigned char header[kEntryHeaderSize];
-    if (ReadAt(fd, reinterpret_cast<char*>(header), kEntryHeaderSize, position) < kEntryHeaderSize) {
+    if (window.Read(reinterpret_cast<char*>(header), kEntryHeaderSize, position) < kEntryHeaderSize) {
         return false;
     }
     const size_t length = header[0];
@@ -135,20 +163,41 @@ int CreateOutput(const std::string& name) {
     return fd;
 }
 
-// Copies the entry's data into a fresh file `name`: one buffer of the
-// entry's full size, one read, one write. Only bytes that were read are
-// written, should the archive shrink meanwhile.
-void CopyOut(int archiveFd, const ArchiveEntry& entry, const std::string& name) {
-    FileHandle output(CreateOutput(name));
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[entry.DataSize > 0 ? entry.DataSize : 1]);
+// The size of one piece of a copy through the process: large enough that
+// the system calls cost little beside the bytes, small beside any memory.
+constexpr int64_t kChunkSize = 1 << 20;
+
+// Copies `size` bytes from `offset` of the archive to the output a chunk at
+// a time through one small buffer. Only bytes that were read are written,
+// should the archive shrink meanwhile.
+void CopyInChunks(int archiveFd, int outputFd, int64_t offset, int64_t size) {
+    const int64_t chunk = std::min(kChunkSize, std::max<int64_t>(size, 1));
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunk]);
     if (!buffer) {
         throw EOutOfMemory("Out of memory");
     }
-    int64_t got = ReadAt(archiveFd, buffer.get(), entry.DataSize, entry.DataOffset);
-    if (const int code = WriteAll(output.Fd(), buffer.get(), static_cast<size_t>(got))) {
-        throw InOutError(code);
+    for (int64_t done = 0; done < size;) {
+        int64_t want = std::min(chunk, size - done);
+        int64_t got = ReadAt(archiveFd, buffer.get(), want, offset + done);
+        if (const int code = WriteAll(outputFd, buffer.get(), static_cast<size_t>(got))) {
+            throw InOutError(code);
+        }
+        if (got < want) {
+            return;
+        }
+        done += got;
     }
-    buffer.reset();
+}
+
+// Copies the entry's data into a fresh file `name`. The copy never holds
+// more than a chunk in memory, so an entry of any size extracts. (The
+// kernel's own copy, copy_file_range, gains nothing here: the saver's
+// working folder is mostly on another file system than the archives, where
+// it cannot copy, and on the same one it is slower at the unaligned offsets
+// of entries.)
+void CopyOut(int archiveFd, const ArchiveEntry& entry, const std::string& name) {
+    FileHandle output(CreateOutput(name));
+    CopyInChunks(archiveFd, output.Fd(), entry.DataOffset, entry.DataSize);
     output.Close();
 }
 
@@ -160,7 +209,8 @@ template <class Visit>
 void ArchiveReader::Scan(int fd, int64_t fileSize, Visit&& visit) {
     int64_t position = 0;
     ArchiveEntry entry;
-    while (ReadHeader(fd, position, fileSize, entry)) {
+    ScanWindow window(fd);
+    while (ReadHeader(window, position, fileSize, entry)) {
         if (visit(entry)) {
             return;
         }

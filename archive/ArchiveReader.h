@@ -18,8 +18,14 @@
 //
 // No archive file stays open between calls: every listing and extraction
 // opens the archive and closes it again on every path, failures included.
-// Failures are EInOutError with the message of their cause (InOutError.h)
-// and EOutOfMemory("Out of memory").
+// Failures are EInOutError with the message of their cause (InOutError.h),
+// and EOutOfMemory("Out of memory") should not even a chunk of memory be had.
+//
+// An extraction copies the entry's data a chunk at a time, so it costs
+// about what a plain copy of the file costs and holds no more than a chunk
+// in memory: an entry larger than the memory the process may have extracts
+// like any other. A scan reads the archive in blocks that hold the headers
+// of many small entries at once.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,7 +62,8 @@ public:
     // the current directory, replacing its content. A name that is not a
     // plain file name (IsPlainFileName) or that no entry has writes nothing
     // and reports nothing. The output is never opened through a link: a link
-    // at that name is "File access denied" and its target is left alone.
+    // at that name is "File access denied" and its target is left alone. A
+    // failure after the output was made leaves it behind, empty or cut short.
     void ExtractEntry(const std::string& name);
 
     // True for a name that can only mean a file in the current directory:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -219,6 +221,11 @@ TEST_F(ArchiveReaderTest, OutputFailuresByCause) {
     ExpectFailure({"a link at the name", ELOOP, "File access denied"},
                   [&] { reader.ExtractEntry("link.jpg"); });
     EXPECT_EQ(ReadFile("victim"), "mine");
+    // Nobody reads the FIFO: opening it must neither wait for a reader nor
+    // write into it.
+    ASSERT_EQ(mkfifo("a.jpg", 0600), 0);
+    ExpectFailure({"a FIFO at the name", ENXIO, "I/O error 6"}, [&] { reader.ExtractEntry("a.jpg"); });
+    unlink("a.jpg");
 
     // A directory nobody may create files in: root passes mode bits, but not
     // the rules of sysfs.
@@ -232,12 +239,14 @@ TEST_F(ArchiveReaderTest, OutputFailuresByCause) {
     ASSERT_EQ(chdir(here.c_str()), 0);
 }
 
-// A huge entry whose buffer cannot be had: "Out of memory", the output file
-// already made and left empty. The data is a hole in a sparse file.
-TEST_F(ArchiveReaderTest, AnEntryTooLargeForMemory) {
-    const int32_t size = 512 << 20;
-    WriteFile("big.ar", RawHeader(7, "big.wav", size));
-    ASSERT_EQ(truncate("big.ar", 17 + static_cast<off_t>(size)), 0);
+// An entry larger than all the memory the process may still take extracts
+// whole: the copy never holds the entry in memory. The data is a hole in a
+// sparse file with a mark at each end.
+TEST_F(ArchiveReaderTest, AnEntryLargerThanTheMemoryAllowedExtracts) {
+    const int32_t size = 32 << 20;
+    WriteFile("big.ar", RawHeader(7, "big.wav", size) + "head");
+    ASSERT_EQ(truncate("big.ar", 17 + static_cast<off_t>(size) - 4), 0);
+    std::ofstream("big.ar", std::ios::binary | std::ios::app) << "tail";
     ASSERT_TRUE(reader.SelectArchive("big.ar"));
     rlimit saved{};
     getrlimit(RLIMIT_AS, &saved);
@@ -247,11 +256,48 @@ TEST_F(ArchiveReaderTest, AnEntryTooLargeForMemory) {
         EXPECT_EQ(fscanf(statm, "%ld", &pages), 1);
         fclose(statm);
     }
-    tight.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256u << 20);
+    tight.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16u << 20);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    EXPECT_THAT([&] { reader.ExtractEntry("big.wav"); }, ThrowsError("EOutOfMemory", "Out of memory"));
+    try {
+        reader.ExtractEntry("big.wav");
+    } catch (const Exception& error) {
+        ADD_FAILURE() << error.what();
+    }
     setrlimit(RLIMIT_AS, &saved);
-    EXPECT_EQ(ReadFile("big.wav"), "");
+    std::optional<std::string> out = ReadFile("big.wav");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->size(), static_cast<size_t>(size));
+    EXPECT_EQ(out->substr(0, 4), "head");
+    EXPECT_EQ(out->substr(out->size() - 4), "tail");
+}
+
+// Bytes no two neighbours alike, so a chunk written twice or skipped shows.
+std::string Pattern(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
+    }
+    return bytes;
+}
+
+// An entry of several chunks arrives whole; a write that the file size
+// limit cuts short is reported, with the part written left behind.
+TEST_F(ArchiveReaderTest, AnEntryOfManyChunks) {
+    const std::string data = Pattern((5 << 19) + 3);
+    UseArchive(Entry("a.wav", data) + Entry("b.wav", "B"));
+    reader.ExtractEntry("a.wav");
+    EXPECT_TRUE(ReadFile("a.wav") == data);
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = 1 << 20;
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    ExpectFailure({"file size limit", EFBIG, "I/O error 27"}, [&] { reader.ExtractEntry("a.wav"); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_TRUE(ReadFile("a.wav") == data.substr(0, 1 << 20));
 }
 
 }  // namespace

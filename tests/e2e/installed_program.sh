@@ -1,0 +1,57 @@
+# Installed like a program: `cmake --install` into a staging folder
+# (DESTDIR) under a prefix with a space in it puts the programs and the
+# archives in lib/nirra-saver/, relative links in bin/, the desktop entry
+# and the manual pages in share/. The saver started through its bin/ link
+# finds its archives beside its real location: "/P" ends at once and "/S"
+# shows the pictures until a key ends it.
+# Usage: installed_program.sh BUILD_DIR CMAKE
+source "$(dirname "$0")/harness.sh"
+e2e_init "$1"
+CMAKE=$2
+
+prefix="/opt/my saver"
+root="$E2E_WORK/stage$prefix"
+DESTDIR="$E2E_WORK/stage" "$CMAKE" --install "$BIN_DIR" --prefix "$prefix" >"$E2E_WORK/install.log" ||
+    e2e_fail "the install failed: $(cat "$E2E_WORK/install.log")"
+
+for file in nirra-saver nirra-ar nirra-reg pics.ar bg.ar music.ar; do
+    [ -f "$root/lib/nirra-saver/$file" ] || e2e_fail "lib/nirra-saver/$file is missing"
+done
+for program in nirra-saver nirra-ar nirra-reg; do
+    [ "$(readlink "$root/bin/$program")" = "../lib/nirra-saver/$program" ] ||
+        e2e_fail "bin/$program is no relative link: '$(readlink "$root/bin/$program")'"
+    [ -x "$root/lib/nirra-saver/$program" ] || e2e_fail "$program cannot be run"
+    page="$root/share/man/man1/$program.1"
+    [ -f "$page" ] || e2e_fail "no manual page for $program"
+    warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+    [ -z "$warnings" ] || e2e_fail "the manual page of $program: $warnings"
+done
+
+entry="$root/share/applications/nirra-saver-settings.desktop"
+[ -f "$entry" ] || e2e_fail "no desktop entry"
+problems=$(desktop-file-validate "$entry" 2>&1) || e2e_fail "the desktop entry: $problems"
+grep -qx 'Name=Nirra Screen Saver Settings' "$entry" || e2e_fail "the desktop entry's name"
+grep -qx "Exec=\"$prefix/bin/nirra-saver\" /C" "$entry" ||
+    e2e_fail "the desktop entry's command: $(grep Exec "$entry")"
+
+"$root/bin/nirra-ar" list "$root/lib/nirra-saver/pics.ar" | grep -q . ||
+    e2e_fail "nirra-ar did not run through its link"
+
+NIRRA="$root/bin/nirra-saver"
+e2e_start /P
+e2e_wait_exit "$APP_PID" 10
+[ "$EXIT_CODE" = 0 ] || e2e_fail "/P through the link ended with '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
+
+e2e_start /S
+e2e_wait_window "Nirra Screen Saver" 15 >/dev/null ||
+    e2e_fail "no saver window: $(cat "$E2E_WORK/app.err")"
+sleep 2.5
+e2e_screenshot "$E2E_WORK/saving.png"
+variation=$(e2e_variation "$E2E_WORK/saving.png")
+awk "BEGIN { exit !($variation > 0.05) }" || e2e_fail "the screen is nearly blank ($variation)"
+xdotool type x
+e2e_wait_exit "$APP_PID" 3
+[ "$EXIT_CODE" = 0 ] || e2e_fail "the installed saver ended with '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
+"$root/bin/nirra-reg" query 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v InstallDir |
+    grep -qF "$root/lib/nirra-saver/" || e2e_fail "the install folder recorded is not the real one"
+e2e_pass "installed in lib/nirra-saver with links in bin; the saver found its archives"
