@@ -6,6 +6,7 @@
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
 #include "archive/InOutError.h"
+#include "saver/Music.h"
 #include "saver/Orbit.h"
 #include "saver/PictureChanges.h"
 #include "platform/FrameTimer.h"
@@ -43,7 +44,7 @@ void StartSaver() {
 
     Archive().SelectArchive(selection.SongsArchive);
     Archive().ListArchive(Form1->songs);
-    // The music starts here once the player is in.
+    StartMusic(config.Music, Form1->songs, selection, Form1->MusicActions());
 
     Form1->DXTimer1->SetEnabled(true);
     Form1->MouseExitTimer->SetEnabled(true);

@@ -9,6 +9,7 @@
 
 #include "archive/ContentSelection.h"
 #include "platform/FrameTimer.h"
+#include "platform/MediaPlayer.h"
 #include "platform/SaverDisplay.h"
 #include "platform/Timer.h"
 #include "saver/Orbit.h"
@@ -47,6 +48,9 @@ TForm1::TForm1(QWidget* parent) : Form(parent) {
     backgroundTimer = MakeTimer([this] { backgroundTimerTimer(); });
     MouseExitTimer = MakeTimer([this] { MouseExitTimerTimer(); });
     MouseExitTimer->SetInterval(2000);
+
+    Music = new MediaPlayer(this);
+    Music->OnNotify = [this] { MusicNotify(); };
 
     DXDraw1->OnMouseMove = [this] { DXDraw1MouseMove(); };
     DXDraw1->OnKeyPress = [this](const std::string&) { DXDraw1KeyPress(); };
@@ -163,4 +167,19 @@ void TForm1::DXDraw1MouseMove() {
 
 void TForm1::DXDraw1KeyPress() {
     UserActivity();
+}
+
+void TForm1::MusicNotify() {
+    ::MusicNotify(config.Music, songs, Selection(), MusicActions());
+}
+
+MusicPlayerActions TForm1::MusicActions() {
+    return {
+        [this](const std::string& fileName) {
+            Music->FileName = fileName;
+            Music->Open();
+        },
+        [this] { Music->Rewind(); },
+        [this] { Music->Play(); },
+    };
 }
