@@ -103,6 +103,8 @@ struct FormatCase {
     std::function<void(const std::string&)> write;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+
 class MediaPlayerFormats : public MediaPlayerTest,
                            public ::testing::WithParamInterface<FormatCase> {};
 

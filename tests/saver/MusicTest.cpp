@@ -42,6 +42,8 @@ struct MusicCase {
     std::vector<std::string> filesLeft;
 };
 
+void PrintTo(const MusicCase& c, std::ostream* out) { *out << c.name; }
+
 class MusicTest : public ::testing::Test {
 protected:
     void SetUp() override {
