@@ -11,6 +11,9 @@
 // posts from there; the notification itself runs on the GUI thread, through
 // the error guard, exactly once for every play that started. A player that
 // is destroyed first receives nothing: its posted notifications die with it.
+//
+// SDL_mixer has one music stream for the whole process, so one player at a
+// time plays (the saver has one, the saver window's Music).
 #include <QObject>
 
 #include <functional>
