@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "archive/ArchiveReader.h"
-#include "archive/InstallDirectory.h"
+#include "platform/InstallDirectory.h"
 #include "bench/PrivateXvfb.h"
 #include "platform/PrivateWorkDir.h"
 #include "platform/Registry.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "password/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "platform/Exceptions.h"
 #include "tools/nirra-reg/RegFile.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "archive/NameList.h"
+#include "platform/NameList.h"
 
 struct ContentSelection;
 

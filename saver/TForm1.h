@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "archive/NameList.h"
 #include "platform/Form.h"
 #include "platform/PictureSlot.h"
 #include "saver/Music.h"
+#include "saver/UserActivity.h"
 
 class FrameTimer;
 class MediaPlayer;
@@ -62,8 +62,9 @@ public:
     PictureSlot backgroundpic;
     MediaPlayer* Music;  // the songs; closes the open one when the window goes
 
-    NameList backgroundfiles;  // entry names of "bg.ar"
-    NameList songs;            // entry names of "music.ar"
+    // What the reaction to the user needs of the rest of the program;
+    // handed in by app/ where the saver run is set up.
+    UserActivityActions Activity;
 
     // The window's own input, for the parts DXDraw1 does not cover or when
     // the window itself has the focus. FormKeyDown gets Qt's key code;
@@ -79,6 +80,9 @@ protected:
 
 private:
     Timer* MakeTimer(std::function<void()> handler);
+    // A qualifying event: the reaction to the user, with the grace period
+    // running while MouseExitTimer is enabled.
+    void ReportActivity();
 };
 
 extern TForm1* Form1;

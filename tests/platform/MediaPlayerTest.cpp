@@ -23,6 +23,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateWorkDir.h"
+#include "tests/common/ThrowsError.h"
 
 namespace {
 
@@ -137,19 +138,22 @@ TEST_F(MediaPlayerTest, AFileThatCannotBeOpenedIsAnMciDeviceErrorAndClosesTheSon
     WriteTone("good.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.3);
     WriteText("text.wav", "These are not the samples you are looking for.\n");
     WriteText("empty.ogg", "");
-    for (const char* name : {"missing.wav", "text.wav", "empty.ogg"}) {
-        SCOPED_TRACE(name);
+    // SDL_mixer's own words, from the content's decoder or, where the
+    // content names none, the extension's.
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"missing.wav", "Couldn't open 'missing.wav'"},
+        {"text.wav", "Unknown WAVE format"},
+        {"empty.ogg", "Not an Ogg Vorbis audio stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         player->FileName = "good.wav";
         player->Open();
-        player->FileName = name;
-        try {
-            player->Open();
-            ADD_FAILURE() << "opened";
-        } catch (const EMCIDeviceError& error) {
-            // SDL_mixer's own words; never an empty message.
-            EXPECT_STRNE(error.what(), "");
-            EXPECT_STREQ(error.ClassName(), "EMCIDeviceError");
-        }
+        player->FileName = c.name;
+        EXPECT_THAT([&] { player->Open(); }, ThrowsError("EMCIDeviceError", c.message));
         EXPECT_FALSE(player->IsOpen());
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/Exceptions.h"
 #include "platform/PrivateWorkDir.h"
 #include "saver/Music.h"
+#include "tests/common/ThrowsError.h"
 
 namespace {
 
@@ -125,24 +126,22 @@ TEST_F(MusicTest, ARepeatingRunDrawsFromTheWholeListAndKeepsOneFile) {
 
 TEST_F(MusicTest, FailuresEndTheStartWhereTheyHappen) {
     // An empty list: nothing is opened.
-    try {
-        StartMusic(1, {}, selection, Player());
-        ADD_FAILURE() << "started";
-    } catch (const EListError& error) {
-        EXPECT_STREQ(error.what(), "List index out of bounds (0)");
-    }
+    EXPECT_THAT([&] { StartMusic(1, {}, selection, Player()); },
+                ThrowsError("EListError", "List index out of bounds (0)"));
     EXPECT_TRUE(requests.empty());
 
     // A song that cannot be opened: neither rewound nor played; its file
     // stays until the next song or the end of the saver.
     openFails = true;
-    EXPECT_THROW(StartMusic(1, {"b.mid"}, selection, Player()), EMCIDeviceError);
+    EXPECT_THAT([&] { StartMusic(1, {"b.mid"}, selection, Player()); },
+                ThrowsError("EMCIDeviceError", "Unrecognized audio format"));
     EXPECT_EQ(requests, std::vector<std::string>{"open b.mid [b.mid]"});
 
     // The same in the repeating mode, after the finished song went.
     requests.clear();
     selection.CurrentSongFile = "b.mid";
-    EXPECT_THROW(MusicNotify(2, {"a.wav"}, selection, Player()), EMCIDeviceError);
+    EXPECT_THAT([&] { MusicNotify(2, {"a.wav"}, selection, Player()); },
+                ThrowsError("EMCIDeviceError", "Unrecognized audio format"));
     EXPECT_EQ(requests, std::vector<std::string>{"open a.wav [a.wav]"});
     EXPECT_EQ(FilesHere(), std::vector<std::string>{"a.wav"});
 }
