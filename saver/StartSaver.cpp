@@ -9,6 +9,7 @@
 #include "platform/InOutError.h"
 #include "platform/RegularFileExists.h"
 #include "platform/Timer.h"
+#include "saver/Music.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
 #include "settings/SettingsStore.h"
@@ -45,7 +46,7 @@ void StartSaver() {
 
     Archive().SelectArchive(selection.SongsArchive);
     Archive().ListArchive(run.songs);
-    // The music starts here once the player is in.
+    StartMusic(config.Music, run.songs, selection, Form1->MusicActions());
 
     Form1->DXTimer1->SetEnabled(true);
     Form1->MouseExitTimer->SetEnabled(true);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/FrameTimer.h"
+#include "platform/MediaPlayer.h"
 #include "platform/RegularFileExists.h"
 #include "platform/SaverDisplay.h"
 #include "platform/Timer.h"
@@ -45,6 +46,9 @@ TForm1::TForm1(QWidget* parent) : Form(parent) {
     backgroundTimer = MakeTimer([this] { backgroundTimerTimer(); });
     MouseExitTimer = MakeTimer([this] { MouseExitTimerTimer(); });
     MouseExitTimer->SetInterval(2000);
+
+    Music = new MediaPlayer(this);
+    Music->OnNotify = [this] { MusicNotify(); };
 
     DXDraw1->OnMouseMove = [this] { DXDraw1MouseMove(); };
     DXDraw1->OnKeyPress = [this](const std::string&) { DXDraw1KeyPress(); };
@@ -168,4 +172,20 @@ void TForm1::DXDraw1KeyPress() {
 
 void TForm1::ReportActivity() {
     UserActivity(MouseExitTimer->Enabled(), Activity);
+}
+
+void TForm1::MusicNotify() {
+    SaverRun& run = CurrentRun();
+    ::MusicNotify(config.Music, run.songs, run.Selection, MusicActions());
+}
+
+MusicPlayerActions TForm1::MusicActions() {
+    return {
+        [this](const std::string& fileName) {
+            Music->FileName = fileName;
+            Music->Open();
+        },
+        [this] { Music->Rewind(); },
+        [this] { Music->Play(); },
+    };
 }

@@ -10,9 +10,11 @@
 
 #include "platform/Form.h"
 #include "platform/PictureSlot.h"
+#include "saver/Music.h"
 #include "saver/UserActivity.h"
 
 class FrameTimer;
+class MediaPlayer;
 class SaverDisplay;
 class Timer;
 
@@ -46,6 +48,10 @@ public:
     // later ones count as activity; a typed character always does.
     void DXDraw1MouseMove();
     void DXDraw1KeyPress();
+    // The player's notification: the end of a play.
+    void MusicNotify();
+    // The music's requests, made of the player Music.
+    MusicPlayerActions MusicActions();
 
     SaverDisplay* DXDraw1;
     FrameTimer* DXTimer1;  // interval 1, active only, disabled at creation
@@ -54,6 +60,7 @@ public:
     Timer* MouseExitTimer;   // the grace period: 2000 ms, fires once per enabling
     PictureSlot pic1, pic2, pic3, pic4;
     PictureSlot backgroundpic;
+    MediaPlayer* Music;  // the songs; closes the open one when the window goes
 
     // What the reaction to the user needs of the rest of the program;
     // handed in by app/ where the saver run is set up.

@@ -37,6 +37,14 @@ echo "not a picture" >"$E2E_WORK/bad.xyz"
 e2e_pack "$INSTALL/pics.ar" "$E2E_WORK/bad.xyz"
 expect_startup_error "Unknown picture file extension (.xyz)"
 
+# A song that cannot be decoded, with music on: SDL_mixer's words.
+cp "$BIN_DIR/pics.ar" "$INSTALL/"
+echo "not a song" >"$E2E_WORK/bad.ogg"
+e2e_pack "$INSTALL/music.ar" "$E2E_WORK/bad.ogg"
+e2e_set_setting Music 1
+expect_startup_error "Exception EMCIDeviceError: Not an Ogg Vorbis audio stream."
+e2e_set_setting Music 0
+
 # "pics.ar" gone while the saver runs: each change is reported, the saver
 # goes on.
 cp "$BIN_DIR/pics.ar" "$INSTALL/"
@@ -48,4 +56,4 @@ e2e_wait_window "Tavrin's Nirra Screen Saver" 10 >/dev/null || e2e_fail "the fai
 grep -qxF "nirra-saver: File not found." "$E2E_WORK/app.err" ||
     e2e_fail "the report does not say why: $(cat "$E2E_WORK/app.err")"
 e2e_alive "$APP_PID" || e2e_fail "the saver ended after a failed change"
-e2e_pass "missing bg.ar, empty pics.ar, unknown extension and a vanished archive handled"
+e2e_pass "missing bg.ar, empty pics.ar, unknown extension, undecodable song and a vanished archive handled"

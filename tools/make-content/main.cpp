@@ -16,6 +16,7 @@
 
 #include "tools/make-content/LogoMaker.h"
 #include "tools/make-content/MetafileMaker.h"
+#include "tools/make-content/MidiMaker.h"
 #include "tools/make-content/PictureMaker.h"
 #include "tools/make-content/SongMaker.h"
 
@@ -42,6 +43,7 @@ const PictureShape kBackgrounds[] = {
 };
 
 const char* kSongs[] = {"orbit.wav", "waltz.wav", "drift.wav"};
+const char* kMidiSong = "night.mid";
 
 bool Fail(const QString& what) {
     std::fprintf(stderr, "nirra-make-content: %s\n", qPrintable(what));
@@ -105,6 +107,12 @@ bool MakeSongs(const QString& dir, QStringList& files) {
         }
         files << path;
     }
+    // A tune written as MIDI, as most songs of the fan sites were.
+    QString midi = dir + "/" + kMidiSong;
+    if (!WriteBytes(midi.toStdString(), StandardMidiFile(kNightOrbitTempo, NightOrbit()))) {
+        return Fail("cannot write " + midi);
+    }
+    files << midi;
     return true;
 }
 

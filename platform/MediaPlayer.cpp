@@ -1,0 +1,227 @@
+#include "platform/MediaPlayer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/ErrorReport.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+// The output format: CD rate, 16-bit stereo, and a buffer of 2048 frames
+// (46 ms), long enough that a busy GUI thread never starves the mixer.
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kBufferFrames = 2048;
+
+// The player whose play is being watched, and whether one is: the end hook
+// reads both on the audio thread, the GUI thread changes them.
+std::mutex watchLock;
+MediaPlayer* watchedPlayer = nullptr;
+bool playWatched = false;
+
+// How many players hold the audio output open.
+int audioUsers = 0;
+
+bool TryOpenOutput(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
+        why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+// TryOpenOutput with stderr sent to /dev/null: while they look for a
+// device, the sound libraries print complaints of their own (ALSA's run to
+// a dozen lines), and the saver says in one line what came of it.
+bool TryOpenOutputQuietly(std::string& why) {
+    std::fflush(stderr);
+    const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) {
+        dup2(null, STDERR_FILENO);
+    }
+    const bool opened = TryOpenOutput(why);
+    std::fflush(stderr);
+    if (saved >= 0 && null >= 0) {
+        dup2(saved, STDERR_FILENO);
+    }
+    if (null >= 0) close(null);
+    if (saved >= 0) close(saved);
+    return opened;
+}
+
+// MIDI songs need a General MIDI sound font. SDL_mixer's own guess is the
+// large default font, or none on a machine that has only the small one, so
+// the small one is named first. A font the user names in SDL_SOUNDFONTS
+// is left as it is.
+void ChooseSoundFont() {
+    if (std::getenv("SDL_SOUNDFONTS")) {
+        return;
+    }
+    for (const char* path :
+         {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+          "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
+        if (access(path, R_OK) == 0) {
+            Mix_SetSoundFonts(path);
+            return;
+        }
+    }
+}
+
+// Opens the audio output for one more player. Where no real output opens,
+// the silent dummy output stands in, so songs still end on time.
+void OpenAudioOutput() {
+    if (audioUsers > 0) {
+        ++audioUsers;
+        return;
+    }
+    // The saver handles its termination signals itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::string why;
+    if (!TryOpenOutputQuietly(why)) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        std::string dummyWhy;
+        if (!TryOpenOutput(dummyWhy)) {
+            throw EMCIDeviceError(why.empty() ? "Unknown error code" : why);
+        }
+        std::fprintf(stderr, "nirra-saver: no audio output (%s); the music plays silently\n",
+                     why.c_str());
+    }
+    Mix_Init(MIX_INIT_FLAC | MIX_INIT_MID | MIX_INIT_MP3 | MIX_INIT_OGG);
+    ChooseSoundFont();
+    ++audioUsers;
+}
+
+void CloseAudioOutput() {
+    if (--audioUsers > 0) {
+        return;
+    }
+    Mix_HookMusicFinished(nullptr);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The song in the file, with the decoder its content asks for. Only a file
+// whose content says nothing is read by its name's extension (SDL_mixer's
+// own order is the other way round, so an Ogg file named .wav would fail).
+// Null, with SDL_mixer's error text set, when neither way reads it.
+Mix_Music* LoadSong(const std::string& fileName) {
+    SDL_ClearError();
+    if (SDL_RWops* file = SDL_RWFromFile(fileName.c_str(), "rb")) {
+        if (Mix_Music* song = Mix_LoadMUS_RW(file, 1)) {
+            return song;
+        }
+    }
+    SDL_ClearError();
+    return Mix_LoadMUS(fileName.c_str());
+}
+
+}  // namespace
+
+MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {}
+
+MediaPlayer::~MediaPlayer() {
+    // Unhooked first, so the halt below posts nothing.
+    Unhook();
+    Close();
+    if (openedAudio_) {
+        CloseAudioOutput();
+    }
+}
+
+void MediaPlayer::Open() {
+    Close();
+    if (!openedAudio_) {
+        OpenAudioOutput();
+        openedAudio_ = true;
+        Mix_HookMusicFinished(&MediaPlayer::SongFinished);
+    }
+    song_ = LoadSong(FileName);
+    if (!song_) {
+        const char* text = Mix_GetError();
+        throw EMCIDeviceError(text && *text ? text : "Unknown error code");
+    }
+}
+
+void MediaPlayer::Rewind() {
+    // A song just opened is at its start; one that plays starts over. The
+    // result is of no interest either way.
+    if (song_ && Mix_PlayingMusic()) {
+        Mix_RewindMusic();
+    }
+}
+
+void MediaPlayer::Play() {
+    if (!song_) {
+        return;
+    }
+    // A play still running ends here, with its own notification.
+    if (Mix_PlayingMusic()) {
+        Mix_HaltMusic();
+    }
+    {
+        std::lock_guard<std::mutex> lock(watchLock);
+        watchedPlayer = this;
+        playWatched = true;
+    }
+    if (Mix_PlayMusic(song_, 1) != 0) {
+        std::lock_guard<std::mutex> lock(watchLock);
+        playWatched = false;
+    }
+}
+
+void MediaPlayer::Close() {
+    if (!song_) {
+        return;
+    }
+    if (Mix_PlayingMusic()) {
+        Mix_HaltMusic();  // the hook runs here and posts the end of the play
+    }
+    Mix_FreeMusic(song_);
+    song_ = nullptr;
+}
+
+std::string MediaPlayer::AudioDriver() {
+    const char* driver = SDL_WasInit(SDL_INIT_AUDIO) ? SDL_GetCurrentAudioDriver() : nullptr;
+    return driver ? driver : "";
+}
+
+void MediaPlayer::SongFinished() {
+    std::lock_guard<std::mutex> lock(watchLock);
+    if (!watchedPlayer || !playWatched) {
+        return;
+    }
+    playWatched = false;
+    MediaPlayer* player = watchedPlayer;
+    // Queued to the player: a player destroyed before it arrives never sees it.
+    QMetaObject::invokeMethod(player, [player] { player->Ended(); }, Qt::QueuedConnection);
+}
+
+void MediaPlayer::Ended() {
+    Guarded([this] {
+        if (OnNotify) {
+            OnNotify();
+        }
+    });
+}
+
+void MediaPlayer::Unhook() {
+    std::lock_guard<std::mutex> lock(watchLock);
+    if (watchedPlayer == this) {
+        watchedPlayer = nullptr;
+        playWatched = false;
+    }
+}

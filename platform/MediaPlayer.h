@@ -1,0 +1,70 @@
+#pragma once
+// The media player: one song at a time from a sound file, played in the
+// background through SDL_mixer, with a notification when each play ends.
+//
+// The audio output is opened at the first Open, not before, so a saver run
+// without music never touches audio. Where no output can be opened (no
+// sound device, no sound server), SDL's silent "dummy" output stands in:
+// songs still take their time and end, and one line on stderr says so.
+//
+// SDL_mixer reports the end of a song on its audio thread. The player only
+// posts from there; the notification itself runs on the GUI thread, through
+// the error guard, exactly once for every play that started. A player that
+// is destroyed first receives nothing: its posted notifications die with it.
+//
+// SDL_mixer has one music stream for the whole process, so one player at a
+// time plays (the saver has one, the saver window's Music).
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+struct _Mix_Music;
+
+class MediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit MediaPlayer(QObject* parent = nullptr);
+    // Closes the song without a notification, and the audio output when this
+    // player opened it.
+    ~MediaPlayer() override;
+
+    // The file the next Open reads; a relative name is looked up in the
+    // current directory. The decoder is chosen from the file's content.
+    std::string FileName;
+    // The end of a play: the song played to its end, or was stopped by a
+    // close. Runs on the GUI thread; whatever it throws goes to the default
+    // error report.
+    std::function<void()> OnNotify;
+
+    // Closes the song open before, then opens FileName. Raises
+    // EMCIDeviceError with SDL_mixer's text ("Unknown error code" when it
+    // has none) when the file cannot be opened or decoded.
+    void Open();
+    // Puts the open song back at its start.
+    void Rewind();
+    // Starts the open song and returns at once; one notification follows
+    // when the play ends. A play that cannot start (nothing open, or the
+    // decoder refuses) posts no notification, so it cannot drive a loop of
+    // plays.
+    void Play();
+    // Stops and frees the open song; a pending play is notified as ended.
+    void Close();
+
+    bool IsOpen() const { return song_ != nullptr; }
+    // The audio driver in use ("pulseaudio", "alsa", "disk", "dummy", ...),
+    // empty before the first Open.
+    static std::string AudioDriver();
+
+private:
+    // SDL_mixer's end-of-song hook, on the audio thread (or inside a halt):
+    // posts the end of the play being watched to its player.
+    static void SongFinished();
+    // Runs on the GUI thread for each posted end.
+    void Ended();
+    // Stops watching for the end of this player's plays.
+    void Unhook();
+
+    _Mix_Music* song_ = nullptr;
+    bool openedAudio_ = false;  // this player holds the audio output open
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The background music: a random song of "music.ar" played once, or one
+// after another, as the music mode of the settings says (0 never, 1 once,
+// 2 and above one after another). Plain C++: the saver window hands in its
+// media player as actions, and a test hands in a fake.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/NameList.h"
+
+struct ContentSelection;
+
+// What the music asks of its player.
+struct MusicPlayerActions {
+    // Closes the song open before, then opens the named file (relative to
+    // the current directory). Raises EMCIDeviceError when it cannot.
+    std::function<void(const std::string& fileName)> Open;
+    std::function<void()> Rewind;
+    // Starts the song and returns at once; the end of the play comes back
+    // as one call of MusicNotify.
+    std::function<void()> Play;
+};
+
+// Starts a random song of `songs`, unless the mode is 0: picked and
+// extracted by `selection` (which then names it as CurrentSongFile),
+// opened, rewound and played. Catches nothing: a failure ends it.
+void StartMusic(uint8_t music, const NameList& songs, ContentSelection& selection,
+                const MusicPlayerActions& player);
+
+// The end of a play. In the repeating mode the finished song's file is
+// deleted (a failure raises an I/O error) and another random song starts;
+// in modes 0 and 1 nothing happens.
+void MusicNotify(uint8_t music, const NameList& songs, ContentSelection& selection,
+                 const MusicPlayerActions& player);

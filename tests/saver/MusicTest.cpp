@@ -1,0 +1,156 @@
+// The music's start and its handling of the player's notifications, with a
+// real archive and selection and a fake player that records its requests.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../archive/TestFiles.h"
+#include "archive/ContentSelection.h"
+#include "platform/Exceptions.h"
+#include "platform/PrivateWorkDir.h"
+#include "saver/Music.h"
+#include "tests/common/ThrowsError.h"
+
+namespace {
+
+// The regular files of the current folder: the extracted songs.
+std::vector<std::string> FilesHere() {
+    std::vector<std::string> names;
+    DIR* dir = opendir(".");
+    while (dirent* entry = readdir(dir)) {
+        struct stat info;
+        if (stat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode)) names.push_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct MusicCase {
+    const char* name;
+    uint8_t music;
+    NameList songs;
+    int notifications;  // after the start
+    // The player's requests: "open NAME" (with the files on disk at that
+    // moment in brackets), "rewind", "play".
+    std::vector<std::string> requests;
+    std::vector<std::string> filesLeft;
+};
+
+void PrintTo(const MusicCase& c, std::ostream* out) { *out << c.name; }
+
+class MusicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mkdir("install", 0700);
+        WriteFile("install/music.ar", Entry("a.wav", "song a") + Entry("b.mid", "song b"));
+        selection.SongsArchive = dir.Path() + "/install/music.ar";
+        selection.Seed(11);
+    }
+
+    MusicPlayerActions Player() {
+        return {
+            [this](const std::string& fileName) {
+                std::string files;
+                for (const std::string& name : FilesHere()) files += (files.empty() ? "" : " ") + name;
+                requests.push_back("open " + fileName + " [" + files + "]");
+                if (openFails) throw EMCIDeviceError("Unrecognized audio format");
+            },
+            [this] { requests.push_back("rewind"); },
+            [this] { requests.push_back("play"); },
+        };
+    }
+
+    PrivateWorkDir dir;
+    ArchiveReader reader;
+    ContentSelection selection{reader};
+    std::vector<std::string> requests;
+    bool openFails = false;
+};
+
+class MusicModes : public MusicTest, public ::testing::WithParamInterface<MusicCase> {};
+
+TEST_P(MusicModes, StartAndNotifications) {
+    const MusicCase& c = GetParam();
+    StartMusic(c.music, c.songs, selection, Player());
+    for (int i = 0; i < c.notifications; ++i) MusicNotify(c.music, c.songs, selection, Player());
+    EXPECT_EQ(requests, c.requests);
+    EXPECT_EQ(FilesHere(), c.filesLeft);
+}
+
+const std::vector<std::string> kPlayA = {"open a.wav [a.wav]", "rewind", "play"};
+const std::vector<std::string> kPlayB = {"open b.mid [b.mid]", "rewind", "play"};
+
+std::vector<std::string> Times(int count, const std::vector<std::string>& requests) {
+    std::vector<std::string> all;
+    for (int i = 0; i < count; ++i) all.insert(all.end(), requests.begin(), requests.end());
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(, MusicModes, ::testing::Values(
+    // Never: nothing is extracted or opened, whatever arrives.
+    MusicCase{"Never", 0, {"a.wav", "b.mid"}, 2, {}, {}},
+    // Play once: one song; its end deletes nothing and starts nothing.
+    MusicCase{"PlayOnce", 1, {"a.wav"}, 3, kPlayA, {"a.wav"}},
+    // Repeatedly, with a list of one: that song every time.
+    MusicCase{"Repeatedly", 2, {"a.wav"}, 3, Times(4, kPlayA), {"a.wav"}},
+    // Every mode above 2 repeats.
+    MusicCase{"Mode7Repeats", 7, {"b.mid"}, 2, Times(3, kPlayB), {"b.mid"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each end deletes the finished song before the next is extracted, so
+// every open finds only its own file on disk.
+TEST_F(MusicTest, ARepeatingRunDrawsFromTheWholeListAndKeepsOneFile) {
+    const NameList songs = {"a.wav", "b.mid"};
+    StartMusic(2, songs, selection, Player());
+    for (int i = 0; i < 20; ++i) MusicNotify(2, songs, selection, Player());
+    int a = 0, b = 0;
+    for (const std::string& request : requests) {
+        if (request.rfind("open ", 0) != 0) continue;
+        // The file opened is the one just extracted, alone on disk.
+        if (request == "open a.wav [a.wav]") ++a;
+        else if (request == "open b.mid [b.mid]") ++b;
+        else ADD_FAILURE() << request;
+    }
+    EXPECT_EQ(a + b, 21);
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, 0);
+    EXPECT_EQ(FilesHere().size(), 1u);
+}
+
+TEST_F(MusicTest, FailuresEndTheStartWhereTheyHappen) {
+    // An empty list: nothing is opened.
+    EXPECT_THAT([&] { StartMusic(1, {}, selection, Player()); },
+                ThrowsError("EListError", "List index out of bounds (0)"));
+    EXPECT_TRUE(requests.empty());
+
+    // A song that cannot be opened: neither rewound nor played; its file
+    // stays until the next song or the end of the saver.
+    openFails = true;
+    EXPECT_THAT([&] { StartMusic(1, {"b.mid"}, selection, Player()); },
+                ThrowsError("EMCIDeviceError", "Unrecognized audio format"));
+    EXPECT_EQ(requests, std::vector<std::string>{"open b.mid [b.mid]"});
+
+    // The same in the repeating mode, after the finished song went.
+    requests.clear();
+    selection.CurrentSongFile = "b.mid";
+    EXPECT_THAT([&] { MusicNotify(2, {"a.wav"}, selection, Player()); },
+                ThrowsError("EMCIDeviceError", "Unrecognized audio format"));
+    EXPECT_EQ(requests, std::vector<std::string>{"open a.wav [a.wav]"});
+    EXPECT_EQ(FilesHere(), std::vector<std::string>{"a.wav"});
+}
+
+TEST_F(MusicTest, AFinishedSongThatIsAlreadyGoneIsNoFailure) {
+    StartMusic(2, {"a.wav"}, selection, Player());
+    std::remove("a.wav");
+    MusicNotify(2, {"a.wav"}, selection, Player());
+    EXPECT_EQ(requests, Times(2, kPlayA));
+}
+
+}  // namespace
