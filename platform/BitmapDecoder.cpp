@@ -111,9 +111,6 @@ QImage Unpack(const unsigned char* first, size_t stride, const Layout& layout) {
 
 QImage DecodeBitFields(const unsigned char* data, size_t size, const Layout& layout) {
     if (layout.width <= 0 || layout.height <= 0) throw EInvalidGraphic(InvalidBitmap);
-    if (static_cast<uint64_t>(layout.width) * static_cast<uint64_t>(layout.height) > MaxPixels) {
-        throw EOutOfMemory("Out of memory");
-    }
     const size_t stride = (static_cast<size_t>(layout.width) * layout.bits + 31) / 32 * 4;
     if (layout.pixels > size || (size - layout.pixels) / stride < static_cast<size_t>(layout.height)) {
         throw EInvalidGraphic(InvalidBitmap);
@@ -121,9 +118,26 @@ QImage DecodeBitFields(const unsigned char* data, size_t size, const Layout& lay
     return Unpack(data + layout.pixels, stride, layout);
 }
 
+// The number of pixels the headers claim, from OS/2's 12-byte header
+// (16-bit sides) or a longer one of a known size (32-bit sides); 0 when
+// there is none.
+uint64_t ClaimedPixels(const unsigned char* data, size_t size) {
+    if (size < FileHeaderSize + 16 || data[0] != 'B' || data[1] != 'M') return 0;
+    const unsigned char* info = data + FileHeaderSize;
+    const uint32_t infoSize = Le32(info);
+    if (infoSize == 12) return uint64_t{Le16(info + 4)} * Le16(info + 6);
+    if (!IsWindowsHeader(infoSize) && infoSize != 16 && infoSize != 64) return 0;  // 16, 64: OS/2 2.x
+    const int64_t width = static_cast<int32_t>(Le32(info + 4));
+    const int64_t height = static_cast<int32_t>(Le32(info + 8));
+    return static_cast<uint64_t>(width < 0 ? -width : width) *
+           static_cast<uint64_t>(height < 0 ? -height : height);
+}
+
 }  // namespace
 
 QImage DecodeBitmap(const unsigned char* data, size_t size) {
+    // Too large to hold whatever its coding: the same failure as a JPEG's.
+    if (ClaimedPixels(data, size) > MaxPixels) throw EOutOfMemory("Out of memory");
     Layout layout;
     if (ReadBitFieldLayout(data, size, layout)) return DecodeBitFields(data, size, layout);
     return ReadWithQt("bmp", data, size, InvalidBitmap);

@@ -10,5 +10,6 @@
 
 // Decodes a whole bitmap file held in memory. Raises EInvalidGraphic
 // "Bitmap image is not valid" for data that is not a bitmap, and
-// EOutOfMemory for a picture too large to hold.
+// EOutOfMemory for a picture of more than 64 million pixels, whose memory
+// a few header bytes must not claim.
 QImage DecodeBitmap(const unsigned char* data, size_t size);

@@ -69,6 +69,15 @@ QByteArray WithJpegSize(QByteArray jpeg, int width, int height, const char* mark
     return jpeg;
 }
 
+// Sets the width and height of a bitmap's 40-byte (or longer) header.
+QByteArray WithBitmapSize(QByteArray bmp, int width, int height) {
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + i] = static_cast<char>(width >> (8 * i));
+        bmp[22 + i] = static_cast<char>(height >> (8 * i));
+    }
+    return bmp;
+}
+
 class PictureLoaderTest : public ::testing::Test {
 protected:
     std::string Write(const std::string& name, const QByteArray& bytes) {
@@ -133,6 +142,7 @@ TEST_F(PictureLoaderTest, EachFailureHasItsOwnMessage) {
         {"cut_in_header.jpg", jpeg.left(100), true, "EJPEG", JpegErrorText(JERR_NO_IMAGE)},
         {"not_a_jpeg.jpg", bmp, true, "EJPEG", JpegErrorText(JERR_NO_SOI)},
         {"huge.jpg", WithJpegSize(jpeg, 65000, 65000), true, "EOutOfMemory", "Out of memory"},
+        {"huge.bmp", WithBitmapSize(bmp, 30000, 30000), true, "EOutOfMemory", "Out of memory"},
         {"empty.bmp", {}, true, "EInvalidGraphic", "Bitmap image is not valid"},
         {"garbage.bmp", QByteArray("BM") + QByteArray(200, '\x7f'), true, "EInvalidGraphic",
          "Bitmap image is not valid"},
