@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the picture loader's JPEG, bitmap and icon
 // decoders: the first byte picks the extension (0 jpg, 1 bmp, 2 ico, modulo
-// 3), the rest is the file's contents. Decoding may
-// fail with the loader's errors, never crash or hang.
+// 3), the rest is the file's contents. Decoding may fail with the loader's
+// errors, never crash or hang.
 #include <QGuiApplication>
 
 #include <cstddef>
@@ -11,8 +11,16 @@
 #include "platform/Exceptions.h"
 #include "platform/PictureLoader.h"
 
+namespace {
+
+// Qt's readers warn about every broken file; a fuzzer makes millions.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(Quiet);
     static QGuiApplication app(*argc, *argv);  // Qt's icon reader is a plugin
     return 0;
 }

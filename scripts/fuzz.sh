@@ -11,7 +11,9 @@
 set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${NIRRA_FUZZ_BUILD_DIR:-$root/build-fuzz}
+# Absolute: the archive harness works in a private folder of its own, so
+# relative corpus and finding paths would point nowhere.
+build=$(realpath -m "${NIRRA_FUZZ_BUILD_DIR:-$root/build-fuzz}")
 
 bash "$root/scripts/setup.sh" clang libclang-rt-14-dev
 
