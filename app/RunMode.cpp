@@ -1,18 +1,9 @@
 #include "app/RunMode.h"
 
-#include <cctype>
-
-namespace {
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-}  // namespace
+#include "platform/AsciiCase.h"
 
 RunMode ParseRunMode(int argc, const char* const* argv) {
-    const std::string first = UpperCase(argc > 1 && argv[1] ? argv[1] : "");
+    const std::string first = AsciiUpperCase(argc > 1 && argv[1] ? argv[1] : "");
     if (first == "/S") return RunMode::Saver;
     if (first == "/A") return RunMode::SetPassword;
     if (first == "/P") return RunMode::Preview;

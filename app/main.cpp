@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/RunMode.h"
-#include "app/RunModes.h"
+#include "app/RunModeSetup.h"
 #include "platform/Application.h"
 #include "platform/DisplayCheck.h"
 #include "platform/ErrorReport.h"

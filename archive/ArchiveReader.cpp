@@ -7,12 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "archive/InOutError.h"
+#include "archive/ArchiveFormat.h"
+#include "platform/InOutError.h"
+#include "platform/WriteAll.h"
 
 namespace {
-
-constexpr int64_t kHeaderSize = 17;
-constexpr int kNameFieldSize = 12;
 
 // An open file that is closed however the operation ends. Close() reports a
 // failed close; the destructor only cleans up after another failure.
@@ -68,39 +67,23 @@ int64_t ReadAt(int fd, char* buffer, int64_t size, int64_t offset) {
     return done;
 }
 
-void WriteAll(int fd, const char* buffer, int64_t size) {
-    int64_t done = 0;
-    while (done < size) {
-        ssize_t put = write(fd, buffer + done, static_cast<size_t>(size - done));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put < 0) {
-            throw InOutError(errno);
-        }
-        done += put;
-    }
-}
-
 // Reads the header at `position`. False when the entry there is not whole
 // (see ArchiveReader.h), which ends the scan.
 bool ReadHeader(int fd, int64_t position, int64_t fileSize, ArchiveEntry& entry) {
-    unsigned char header[kHeaderSize];
-    if (ReadAt(fd, reinterpret_cast<char*>(header), kHeaderSize, position) < kHeaderSize) {
+    unsigned char header[kEntryHeaderSize];
+    if (ReadAt(fd, reinterpret_cast<char*>(header), kEntryHeaderSize, position) < kEntryHeaderSize) {
         return false;
     }
-    int length = header[0];
-    if (length < 1 || length > kNameFieldSize) {
+    const size_t length = header[0];
+    if (length < 1 || length > kMaxEntryNameLength) {
         return false;
     }
-    uint32_t raw = uint32_t(header[13]) | uint32_t(header[14]) << 8 |
-                   uint32_t(header[15]) << 16 | uint32_t(header[16]) << 24;
-    int64_t size = static_cast<int32_t>(raw);
-    int64_t dataOffset = position + kHeaderSize;
+    const int64_t size = EntryDataSize(header);
+    const int64_t dataOffset = position + kEntryHeaderSize;
     if (size < 0 || size > fileSize - dataOffset) {
         return false;
     }
-    entry.Name.assign(reinterpret_cast<const char*>(header + 1), static_cast<size_t>(length));
+    entry.Name.assign(reinterpret_cast<const char*>(header + kEntryNameFieldOffset), length);
     entry.DataOffset = dataOffset;
     entry.DataSize = size;
     return true;
@@ -162,7 +145,9 @@ void CopyOut(int archiveFd, const ArchiveEntry& entry, const std::string& name) 
         throw EOutOfMemory("Out of memory");
     }
     int64_t got = ReadAt(archiveFd, buffer.get(), entry.DataSize, entry.DataOffset);
-    WriteAll(output.Fd(), buffer.get(), got);
+    if (const int code = WriteAll(output.Fd(), buffer.get(), static_cast<size_t>(got))) {
+        throw InOutError(code);
+    }
     buffer.reset();
     output.Close();
 }
@@ -235,10 +220,7 @@ void ArchiveReader::ExtractEntry(const std::string& name) {
 }
 
 bool ArchiveReader::IsPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") {
-        return false;
-    }
-    return name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+    return ::IsPlainFileName(name);
 }
 
 ArchiveReader& Archive() {

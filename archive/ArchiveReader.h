@@ -1,16 +1,9 @@
 #pragma once
 // The reader of the content archives "pics.ar", "bg.ar" and "music.ar".
 //
-// An archive is a run of entries from offset 0 to the end of the file, with
-// nothing before, between or after them. Each entry is a 17-byte header and
-// its data:
-//   offset 0   1 byte    name length L, 1 to 12
-//   offset 1   12 bytes  name field: the first L bytes are the name, the rest
-//                        of the field means nothing
-//   offset 13  4 bytes   data size S, signed 32-bit little-endian, 0 or more
-//   offset 17  S bytes   the entry's file, byte for byte
-// Names are raw bytes, compared exactly (case matters); duplicates are
-// allowed and the first entry of a name is the one extracted.
+// The layout is in ArchiveFormat.h. Names are raw bytes, compared exactly
+// (case matters); duplicates are allowed and the first entry of a name is
+// the one extracted.
 //
 // Broken archives. An entry is whole when its header is complete, its name
 // length is 1 to 12, its data size is not negative and its data ends at or
@@ -31,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/NameList.h"
+#include "platform/NameList.h"
 
 // One whole entry of an archive, where its data lies.
 struct ArchiveEntry {

@@ -1,11 +1,11 @@
 #include "archive/ContentSelection.h"
 
 #include <chrono>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "archive/InstallDirectory.h"
 #include "platform/Exceptions.h"
+#include "platform/InstallDirectory.h"
+#include "platform/RegularFileExists.h"
 
 ContentSelection::ContentSelection(ArchiveReader& reader)
     : PicturesArchive(ArchivePath("pics.ar")),
@@ -65,14 +65,4 @@ void ContentSelection::DeleteTempPicture(const std::string& name) {
     if (!PickedCustomPicture && RegularFileExists(name)) {
         unlink(name.c_str());  // a failed deletion is ignored
     }
-}
-
-bool RegularFileExists(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-ContentSelection& Selection() {
-    static ContentSelection selection;
-    return selection;
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "archive/ArchiveReader.h"
-#include "archive/NameList.h"
+#include "platform/NameList.h"
 
 struct ContentSelection {
     // Uses `reader` for every pick and seeds the generator from the clock.
@@ -57,9 +57,3 @@ private:
 
     ArchiveReader& reader_;
 };
-
-// True when a regular file exists at `path` (links followed).
-bool RegularFileExists(const std::string& path);
-
-// The selection that the saver shares.
-ContentSelection& Selection();

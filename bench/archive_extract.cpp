@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "archive/ArchiveFormat.h"
 #include "archive/ArchiveReader.h"
 #include "platform/PrivateWorkDir.h"
 
@@ -20,17 +21,6 @@ namespace {
 
 constexpr int kEntries = 10000;
 constexpr int64_t kLastSize = 64 << 20;
-
-std::string Header(const std::string& name, uint32_t size) {
-    std::string header(1, static_cast<char>(name.size()));
-    std::string field = name;
-    field.resize(12, '\0');
-    header += field;
-    for (int shift = 0; shift < 32; shift += 8) {
-        header += static_cast<char>((size >> shift) & 0xff);
-    }
-    return header;
-}
 
 // 9,999 small entries and a last one of 64 MiB; returns the last one's
 // data offset.
@@ -40,10 +30,10 @@ int64_t BuildArchive(const std::string& path) {
     for (int i = 0; i < kEntries - 1; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "p%05d.jpg", i);
-        std::string entry = Header(name, static_cast<uint32_t>(small.size())) + small;
+        std::string entry = EntryHeader(name, static_cast<int32_t>(small.size())) + small;
         std::fwrite(entry.data(), 1, entry.size(), out);
     }
-    std::string header = Header("last.wav", static_cast<uint32_t>(kLastSize));
+    std::string header = EntryHeader("last.wav", static_cast<int32_t>(kLastSize));
     std::fwrite(header.data(), 1, header.size(), out);
     int64_t offset = std::ftell(out);
     std::vector<char> chunk(1 << 20);

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/Noise.h"
 #include "bench/FrameStats.h"
+#include "bench/Noise.h"
 #include "bench/PrivateXvfb.h"
 #include "platform/Application.h"
 #include "platform/FrameTimer.h"
 #include "platform/SaverDisplay.h"
-#include "saver/Orbit.h"
+#include "saver/SaverRun.h"
 #include "saver/TForm1.h"
 #include "settings/Tconfig.h"
 
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         config.ScreenMode = 2;
         config.RotateSpeed = 100;
         config.BackGroundEnabled = true;
-        Orbit.SeparationFactor = 0.7;
+        CurrentRun().Orbit.SeparationFactor = 0.7;
         PictureSlot* pictureSlots[4] = {&form.pic1, &form.pic2, &form.pic3, &form.pic4};
         for (int k = 0; k < 4; ++k) pictureSlots[k]->Assign(Noise(256, 256, 11 + k));
         form.backgroundpic.Assign(Noise(1130, 845, 5));

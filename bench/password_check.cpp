@@ -8,7 +8,7 @@
 #include <openssl/evp.h>
 
 #include "bench/RatioReporter.h"
-#include "password/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 
 namespace {
 

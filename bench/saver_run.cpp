@@ -11,22 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "app/RunModeSetup.h"
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
-#include "archive/InstallDirectory.h"
 #include "bench/FrameStats.h"
 #include "bench/PrivateXvfb.h"
-#include "password/TForm5.h"
 #include "platform/Application.h"
+#include "platform/InstallDirectory.h"
 #include "platform/MessageBox.h"
 #include "platform/PictureLoader.h"
-#include "platform/PrivateWorkDir.h"
 #include "platform/Registry.h"
 #include "platform/SaverDisplay.h"
 #include "platform/Timer.h"
-#include "saver/StartSaver.h"
+#include "saver/SaverRun.h"
 #include "saver/TForm1.h"
-#include "settings/TForm2.h"
 
 namespace {
 
@@ -58,7 +56,7 @@ void StoreSettings() {
 // extracted, in milliseconds: the decode alone.
 std::vector<double> DecodeTimes(int rounds) {
     NameList names;
-    Archive().SelectArchive(Selection().PicturesArchive);
+    Archive().SelectArchive(CurrentRun().Selection.PicturesArchive);
     Archive().ListArchive(names);
     for (const std::string& name : names) Archive().ExtractEntry(name);
     std::vector<double> times;
@@ -87,17 +85,14 @@ int main(int argc, char** argv) {
     });
     // The archives lie in the build folder, one above the benchmarks.
     const std::string build = InstallDirectory() + "../";
-    Selection().PicturesArchive = build + "pics.ar";
-    Selection().BackgroundsArchive = build + "bg.ar";
-    Selection().SongsArchive = build + "music.ar";
+    CurrentRun().Selection.PicturesArchive = build + "pics.ar";
+    CurrentRun().Selection.BackgroundsArchive = build + "bg.ar";
+    CurrentRun().Selection.SongsArchive = build + "music.ar";
 
     Application app(argc, argv);
-    PrivateWorkDir workingFolder;
-    Form1 = new TForm1;
-    Form2 = new TForm2;
-    Form5 = new TForm5;
-    Form5->hide();
-    Form2->hide();
+    // The windows, their wiring and the start-up, as the program runs them;
+    // the message loop has not run yet when the picture timer is wrapped.
+    SetUpRunMode(RunMode::Saver);
 
     std::vector<double> changes, shown;
     auto change = Form1->BitMapTimer->OnTimer;
@@ -106,7 +101,6 @@ int main(int argc, char** argv) {
         change();
         changes.push_back(MillisecondsSince(start));
     };
-    StartSaver();
     const auto start = Clock::now();
     QObject::connect(Form1->DXDraw1, &SaverDisplay::FrameShown,
                      [&] { shown.push_back(MillisecondsSince(start)); });
@@ -122,8 +116,7 @@ int main(int argc, char** argv) {
     std::printf("decode alone: mean %.2f ms, median %.2f ms\n", Mean(decodes),
                 Percentile(decodes, 0.5));
     std::printf("ratio change / decode = %.2f\n", Mean(changes) / Mean(decodes));
-    delete Form1;
-    delete Form2;
-    delete Form5;
+    FreeForms();
+    LeaveWorkingFolder();
     return shown.empty() ? 1 : 0;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "password/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 
 namespace {
 

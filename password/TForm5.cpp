@@ -1,7 +1,6 @@
 #include "password/TForm5.h"
 
 TForm5* Form5 = nullptr;
-int ChangePasswordMode = 0;
 
 TForm5::TForm5(QWidget* parent) : Form(parent) {
     setWindowTitle("Password Entry");
@@ -17,4 +16,9 @@ TForm5::TForm5(QWidget* parent) : Form(parent) {
     // Every typed character shows as "*", whatever the style's default.
     password->setStyleSheet("lineedit-password-character: 42");
     setFocusProxy(password);
+}
+
+void TForm5::PrepareToUnlock() {
+    ChangePasswordMode = PasswordWindowMode::Unlock;
+    password->setEchoMode(QLineEdit::Password);
 }

@@ -4,10 +4,6 @@
 #include "platform/Form.h"
 
 namespace {
-std::string& TitleText() {
-    static std::string title;
-    return title;
-}
 Application* current = nullptr;
 }  // namespace
 
@@ -27,11 +23,11 @@ Application* Application::Instance() {
 }
 
 std::string Application::Title() {
-    return TitleText();
+    return ReportTitle();
 }
 
 void Application::SetTitle(const std::string& title) {
-    TitleText() = title;
+    SetReportTitle(title);
     if (current) {
         current->setApplicationDisplayName(QString::fromStdString(title));
     }

@@ -16,8 +16,8 @@ public:
     // The running application, or null before it exists and after it ended.
     static Application* Instance();
 
-    // The title names the application and captions its error reports. It
-    // lives outside the object so that errors before its creation are still
+    // The title names the application and captions its error reports; the
+    // error report keeps it, so errors before the object exists are still
     // captioned.
     static std::string Title();
     static void SetTitle(const std::string& title);

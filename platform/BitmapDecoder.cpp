@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/Exceptions.h"
+#include "platform/LittleEndian.h"
 #include "platform/QtPictureReader.h"
 
 namespace {
@@ -25,9 +26,11 @@ constexpr uint32_t BitFields = 3, AlphaBitFields = 6;
 constexpr size_t FileHeaderSize = 14;
 
 uint32_t Le32(const unsigned char* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return DecodeLittleEndian({reinterpret_cast<const char*>(p), 4});
 }
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t Le16(const unsigned char* p) {
+    return static_cast<uint16_t>(DecodeLittleEndian({reinterpret_cast<const char*>(p), 2}));
+}
 
 // One colour channel of a bit mask, widened to 0..255 by scaling, so the
 // channel's largest value is always 255.

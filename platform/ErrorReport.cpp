@@ -3,8 +3,22 @@
 #include <cstdio>
 #include <new>
 
-#include "platform/Application.h"
 #include "platform/MessageBox.h"
+
+namespace {
+std::string& TitleText() {
+    static std::string title;
+    return title;
+}
+}  // namespace
+
+std::string ReportTitle() {
+    return TitleText();
+}
+
+void SetReportTitle(const std::string& title) {
+    TitleText() = title;
+}
 
 std::string WithFullStop(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
@@ -14,7 +28,11 @@ std::string WithFullStop(const std::string& message) {
 }
 
 void ShowDefaultErrorReport(const std::string& message) {
-    ShowMessageBox(Application::Title(), WithFullStop(message), MessageIcon::Error);
+    const std::string text = WithFullStop(message);
+    // Also on stderr, like the start-up error: a box nobody answers still
+    // leaves its text in the session log.
+    std::fprintf(stderr, "nirra-saver: %s\n", text.c_str());
+    ShowMessageBox(ReportTitle(), text, MessageIcon::Error);
 }
 
 const char* ExceptionClassName(const std::exception& error) {

@@ -8,6 +8,13 @@
 
 #include "platform/Exceptions.h"
 
+// The title that captions the default error report: the application's
+// title (Application::SetTitle sets it). It is kept here rather than on the
+// application object so that errors before that object exists are
+// captioned too.
+std::string ReportTitle();
+void SetReportTitle(const std::string& title);
+
 // The message as the default error report shows it: a full stop is added
 // when the last character sorts after '.' (so "abc" gains one, while "abc.",
 // "abc!" and "abc)" do not). The comparison is by byte value, as on the
@@ -15,7 +22,8 @@
 std::string WithFullStop(const std::string& message);
 
 // Shows the default error report: captioned with the application's title,
-// with an error icon and the message under the full-stop rule.
+// with an error icon and the message under the full-stop rule. The same
+// text goes to stderr.
 void ShowDefaultErrorReport(const std::string& message);
 
 // The class name shown for any exception: the system's own classes give

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 
+#include "platform/LittleEndian.h"
 #include "platform/QtPictureReader.h"
 
 namespace {
 
 constexpr size_t DirectoryHeader = 6, EntrySize = 16;
 
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t Le16(const unsigned char* p) {
+    return static_cast<uint16_t>(DecodeLittleEndian({reinterpret_cast<const char*>(p), 2}));
+}
 
 // The index of the largest image in the icon's directory (a width or height
 // byte of 0 means 256), the deepest of equal sizes, the first of equals.

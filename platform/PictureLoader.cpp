@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/AsciiCase.h"
 #include "platform/BitmapDecoder.h"
 #include "platform/Exceptions.h"
 #include "platform/IconDecoder.h"
@@ -25,15 +26,8 @@ std::string ExtensionOf(const std::string& name) {
     return dot == std::string::npos ? std::string() : file.substr(dot + 1);
 }
 
-std::string Lowered(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 Kind KindOf(const std::string& extension) {
-    const std::string lower = Lowered(extension);
+    const std::string lower = AsciiLowerCase(extension);
     if (lower == "jpg" || lower == "jpeg") return Kind::Jpeg;
     if (lower == "bmp" || lower == "dib") return Kind::Bitmap;  // a .dib is a BMP file
     if (lower == "ico") return Kind::Icon;

@@ -14,7 +14,6 @@ public:
 
     // Takes a picture made in memory, converted to the buffer's format.
     void Assign(const QImage& picture);
-    void Clear() { picture_ = QImage(); }
 
     bool Empty() const { return picture_.isNull(); }
     int Width() const { return picture_.width(); }    // 0 when empty

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "platform/Exceptions.h"
+#include "platform/LittleEndian.h"
 #include "platform/RegistryPath.h"
 
 namespace {
@@ -183,23 +186,33 @@ int64_t Registry::CreateChild(int64_t parent, const std::string& name) {
     return sqlite3_last_insert_rowid(db_);
 }
 
-// Walks `path` (without its leading "\") down from `base`. Empty names are
-// allowed only as a trailing "\".
-std::optional<int64_t> Registry::FindKey(int64_t base, const std::string& path, bool create) {
-    int64_t key = base;
-    size_t depth = 0;
+std::optional<std::vector<std::string>> Registry::SplitKeyPath(const std::string& path) {
+    std::vector<std::string> names;
     for (size_t start = 0; start < path.size();) {
-        size_t end = path.find('\\', start);
-        std::string name = path.substr(start, end == std::string::npos ? end : end - start);
-        if (name.empty() || name.size() > kMaxKeyNameLength || ++depth > kMaxKeyDepth) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        std::string name = path.substr(start, end - start);
+        if (name.empty() || name.size() > kMaxKeyNameLength || names.size() == kMaxKeyDepth) {
             return std::nullopt;
         }
+        names.push_back(std::move(name));
+        start = end + 1;
+    }
+    return names;
+}
+
+// Walks `path` (without its leading "\") down from `base`.
+std::optional<int64_t> Registry::FindKey(int64_t base, const std::string& path, bool create) {
+    const std::optional<std::vector<std::string>> names = SplitKeyPath(path);
+    if (!names) {
+        return std::nullopt;
+    }
+    int64_t key = base;
+    for (const std::string& name : *names) {
         std::optional<int64_t> child = FindChild(key, name);
         if (!child && !create) {
             return std::nullopt;
         }
         key = child ? *child : CreateChild(key, name);
-        start = end == std::string::npos ? path.size() : end + 1;
     }
     return key;
 }
@@ -299,11 +312,7 @@ int32_t Registry::ReadInteger(const std::string& name) {
     if (value->Type != RegDataType::Integer) {
         throw ValueError("Invalid data type", name);
     }
-    uint32_t bits = 0;
-    for (size_t i = 0; i < value->Data.size(); ++i) {
-        bits |= static_cast<uint32_t>(static_cast<uint8_t>(value->Data[i])) << (8 * i);
-    }
-    return static_cast<int32_t>(bits);
+    return static_cast<int32_t>(DecodeLittleEndian(value->Data));
 }
 
 bool Registry::ReadBool(const std::string& name) {
@@ -335,12 +344,7 @@ void Registry::WriteValue(const std::string& name, RegDataType type, const std::
 }
 
 void Registry::WriteInteger(const std::string& name, int32_t value) {
-    auto bits = static_cast<uint32_t>(value);
-    std::string data;
-    for (int i = 0; i < 4; ++i) {
-        data.push_back(static_cast<char>((bits >> (8 * i)) & 0xff));
-    }
-    WriteValue(name, RegDataType::Integer, data);
+    WriteValue(name, RegDataType::Integer, EncodeLittleEndian(static_cast<uint32_t>(value)));
 }
 
 void Registry::WriteBool(const std::string& name, bool value) {
@@ -361,7 +365,10 @@ bool Registry::DeleteValue(const std::string& name) {
     }
     Use remove(Statement("DELETE FROM vals WHERE key = ?1 AND name = ?2"));
     remove.Int(1, currentKey_).Text(2, name);
-    return remove.Step() == SQLITE_DONE && sqlite3_changes(db_) > 0;
+    if (remove.Step() != SQLITE_DONE) {
+        throw ValueError("Failed to delete data", name);
+    }
+    return sqlite3_changes(db_) > 0;
 }
 
 std::vector<std::string> Registry::Names(const char* sql, int64_t key) {

@@ -58,7 +58,9 @@ public:
     void WriteBool(const std::string& name, bool value);
     void WriteString(const std::string& name, const std::string& value);
     void WriteExpandString(const std::string& name, const std::string& value);
-    // Removes the value; false when there was none or it could not be removed.
+    // Removes the value; false when there was none (or no key is open).
+    // Fails with ERegistryException "Failed to delete data for '%s'" when the
+    // store cannot remove it.
     bool DeleteValue(const std::string& name);
 
     // Raw access for the registry editor.
@@ -72,6 +74,13 @@ public:
     bool DeleteKey(const std::string& path);
 
     const std::string& FilePath() const { return filePath_; }
+
+    // The key names of `path` (without its leading "\"; a trailing "\" is
+    // allowed), or nothing when the registry would refuse it: an empty name
+    // inside it, a name longer than 255 bytes, or more than 512 names.
+    // Every key path the registry opens, and every key of a file the
+    // registry editor imports, passes this one test.
+    static std::optional<std::vector<std::string>> SplitKeyPath(const std::string& path);
 
 private:
     void Connect();

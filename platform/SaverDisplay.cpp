@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "platform/Exceptions.h"
+#include "platform/FitRect.h"
 #include "platform/SaverGLView.h"
 
 namespace {
@@ -91,7 +92,8 @@ void SaverDisplay::AllowSoftwareOpenGL(bool allowed) {
 
 void SaverDisplay::MakePresenter() {
     if (!OpenGLAvailable()) return;  // presents through the raster painter
-    gl_ = new SaverGLView(buffer_, this);
+    gl_ = new SaverGLView(this);
+    gl_->Frame = [this] { return &buffer_; };
     gl_->setGeometry(rect());
     connect(gl_, &QOpenGLWidget::frameSwapped, this, &SaverDisplay::FrameShown);
     gl_->show();
@@ -101,10 +103,6 @@ bool SaverDisplay::CanDraw() const {
     if (!initialized_ || buffer_.isNull() || !isVisible()) return false;
     const QWindow* handle = window()->windowHandle();
     return handle && handle->isExposed();
-}
-
-void SaverDisplay::Fill(uint16_t colour) {
-    buffer_.fill(colour);
 }
 
 void SaverDisplay::Present() {
@@ -121,14 +119,6 @@ void SaverDisplay::Restore() {
     if (!initialized_) return;
     buffer_.fill(0);
     Present();
-}
-
-QRect SaverDisplay::FitRect(QSize buffer, QSize area) {
-    if (buffer.isEmpty() || area.isEmpty()) return QRect();
-    const QSize fitted = buffer.scaled(area, Qt::KeepAspectRatio);
-    return QRect(QPoint((area.width() - fitted.width()) / 2,
-                        (area.height() - fitted.height()) / 2),
-                 fitted);
 }
 
 void SaverDisplay::paintEvent(QPaintEvent*) {

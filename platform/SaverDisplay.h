@@ -32,15 +32,12 @@ public:
     // Whether a frame can be drawn now: initialised, with a buffer, on a
     // window that is shown on the screen.
     bool CanDraw() const;
-    void Fill(uint16_t colour);
     QImage& Buffer() { return buffer_; }
     // Shows the buffer; FrameShown follows once it is on the screen.
     void Present();
     // Clears the buffer to black and shows it (after the window was covered
     // or newly exposed); the next frame draws the pictures again.
     void Restore();
-    // Whether the buffer is there; it is kept as it is.
-    bool RestoreBuffer() const { return !buffer_.isNull(); }
 
     // The size of the screen area in use: the buffer's size.
     int ScreenWidth() const { return buffer_.width(); }
@@ -49,10 +46,6 @@ public:
     // Whether a software OpenGL rasterizer may present (for measuring it);
     // by default only a GPU does, and software falls back to the raster path.
     static void AllowSoftwareOpenGL(bool allowed);
-
-    // Where a buffer of `buffer` size lies when scaled into `area`: as large
-    // as fits with the aspect ratio kept, centred.
-    static QRect FitRect(QSize buffer, QSize area);
 
     // The mouse moved over the area.
     std::function<void()> OnMouseMove;

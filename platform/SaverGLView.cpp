@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "platform/SaverDisplay.h"
+#include "platform/FitRect.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ const float QuadCorners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
 
 }  // namespace
 
-SaverGLView::SaverGLView(const QImage& buffer, QWidget* parent)
-    : QOpenGLWidget(parent), buffer_(buffer) {
+SaverGLView::SaverGLView(QWidget* parent) : QOpenGLWidget(parent) {
     // The drawing area around it takes the mouse and the keyboard.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -56,7 +55,7 @@ void SaverGLView::initializeGL() {
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &SaverGLView::Release);
 }
 
-void SaverGLView::MakeTexture() {
+void SaverGLView::MakeTexture(const QImage& buffer) {
     if (texture_ != 0) glDeleteTextures(1, &texture_);
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -64,22 +63,22 @@ void SaverGLView::MakeTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    textureWidth_ = buffer_.width();
-    textureHeight_ = buffer_.height();
+    textureWidth_ = buffer.width();
+    textureHeight_ = buffer.height();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, textureWidth_, textureHeight_, 0, GL_RGB,
                  GL_UNSIGNED_SHORT_5_6_5, nullptr);
 }
 
 // The mode's widths make whole 4-byte rows, so the rows go up as they lie.
-void SaverGLView::Upload() {
-    if (texture_ == 0 || buffer_.width() != textureWidth_ ||
-        buffer_.height() != textureHeight_) {
-        MakeTexture();
+void SaverGLView::Upload(const QImage& buffer) {
+    if (texture_ == 0 || buffer.width() != textureWidth_ ||
+        buffer.height() != textureHeight_) {
+        MakeTexture(buffer);
     }
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, textureWidth_, textureHeight_, GL_RGB,
-                    GL_UNSIGNED_SHORT_5_6_5, buffer_.constBits());
+                    GL_UNSIGNED_SHORT_5_6_5, buffer.constBits());
 }
 
 void SaverGLView::paintGL() {
@@ -88,10 +87,11 @@ void SaverGLView::paintGL() {
     glViewport(0, 0, area.width(), area.height());
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (buffer_.isNull() || !program_.isLinked()) return;
-    Upload();
+    const QImage* buffer = Frame ? Frame() : nullptr;
+    if (!buffer || buffer->isNull() || !program_.isLinked()) return;
+    Upload(*buffer);
     // The viewport's origin is the bottom-left corner.
-    const QRect target = SaverDisplay::FitRect(buffer_.size(), area);
+    const QRect target = FitRect(buffer->size(), area);
     glViewport(target.x(), area.height() - target.bottom() - 1, target.width(), target.height());
     program_.bind();
     program_.setUniformValue("picture", 0);

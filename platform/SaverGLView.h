@@ -2,30 +2,36 @@
 // The GPU side of the saver display: shows a 16-bit off-screen buffer
 // scaled to the whole widget, aspect ratio kept, with black bars. The buffer
 // goes up as an RGB565 texture and a single quad scales it, so a small
-// buffer on a large screen costs the processor nothing per frame.
+// buffer on a large screen costs the processor nothing per frame. The view
+// keeps no buffer of its own: it asks for the frame each time it paints.
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLWidget>
+
+#include <functional>
 
 class QImage;
 
 class SaverGLView : public QOpenGLWidget, protected QOpenGLFunctions {
     Q_OBJECT
 public:
-    SaverGLView(const QImage& buffer, QWidget* parent);
+    explicit SaverGLView(QWidget* parent);
     ~SaverGLView() override;
+
+    // The frame to show, asked for at every paint; null (or an empty
+    // picture) paints black.
+    std::function<const QImage*()> Frame;
 
 protected:
     void initializeGL() override;
     void paintGL() override;
 
 private:
-    void MakeTexture();
-    void Upload();
+    void MakeTexture(const QImage& buffer);
+    void Upload(const QImage& buffer);
     void Release();
 
-    const QImage& buffer_;
     QOpenGLShaderProgram program_;
     QOpenGLBuffer quad_{QOpenGLBuffer::VertexBuffer};
     unsigned int texture_ = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // A timer with an interval in milliseconds, an enabled state and a handler.
-// An interval of 0 never fires, even when enabled. Setting the interval of an
-// enabled timer starts its count anew. The handler runs on the GUI thread
-// through the error guard.
+// It starts disabled with an interval of 1000 ms. An interval of 0 or less
+// never fires, even when enabled. Enabling starts the count; setting a
+// different interval on an enabled timer starts it anew, while setting the
+// interval it already has, or the enabled state it already has, changes
+// nothing. The handler runs on the GUI thread through the error guard.
 #include <QObject>
 #include <QTimer>
 

@@ -5,8 +5,6 @@
 
 #include "settings/Tconfig.h"
 
-OrbitState Orbit;
-
 namespace {
 
 constexpr double Pi = std::numbers::pi;

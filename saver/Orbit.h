@@ -17,9 +17,6 @@ struct OrbitState {
     int32_t SlotY[4] = {};
 };
 
-// The one orbit of the process: the saver window's frame step advances it.
-extern OrbitState Orbit;
-
 // Advances the orbit by one frame: angle, separation, centre, the four
 // picture corners and the background corner, in that order. `widths` and
 // `heights` are the pixel sizes of pic1 ... pic4 (0 for an empty slot).

@@ -37,8 +37,3 @@ void PictureChanges::ChangePicture(const NameList& pictures, const PictureChange
     actions.Load(SlotTurn, name);
     actions.DeleteTemp(name);
 }
-
-PictureChanges& Changes() {
-    static PictureChanges changes;
-    return changes;
-}

@@ -1,13 +1,13 @@
 #pragma once
-// The picture and background changes: which slot changes next, the names
-// the last changes showed, and the background extracted last. Plain C++:
+// The picture changes: which slot changes next and the names the last
+// changes showed. Plain C++:
 // the saver window supplies the pick, the load and the deletion, and a test
 // supplies its own.
 #include <array>
 #include <functional>
 #include <string>
 
-#include "archive/NameList.h"
+#include "platform/NameList.h"
 
 // What a picture change needs of the rest of the saver.
 struct PictureChangeActions {
@@ -21,8 +21,6 @@ struct PictureChanges {
     int SlotTurn = 0;
     // The names accepted by the last four changes, newest first.
     std::array<std::string, 4> RecentPictures;
-    // The name of the background extracted last.
-    std::string CurrentBackgroundFile;
 
     // Fills the next slot in turn with a random picture that is none of the
     // recent ones. Each step stays done when a later one throws: the turn
@@ -39,6 +37,3 @@ private:
     bool IsRecent(const std::string& name, size_t count) const;
     void Remember(const std::string& name);
 };
-
-// The picture changes of the saver run.
-PictureChanges& Changes();

@@ -5,24 +5,24 @@
 
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
-#include "archive/InOutError.h"
-#include "saver/Orbit.h"
-#include "saver/PictureChanges.h"
 #include "platform/FrameTimer.h"
+#include "platform/InOutError.h"
+#include "platform/RegularFileExists.h"
 #include "platform/Timer.h"
+#include "saver/SaverRun.h"
 #include "saver/TForm1.h"
-#include "saver/UserActivity.h"
 #include "settings/SettingsStore.h"
 #include "settings/TForm2.h"
 #include "settings/Tconfig.h"
 
 void StartSaver() {
-    Orbit.SeparationFactor = 0.7;
+    SaverRun& run = CurrentRun();
+    run.Orbit.SeparationFactor = 0.7;
     // The first load writes the defaults of missing values into the store,
     // the second reads them into the record.
     LoadSettings();
     LoadSettings();
-    ContentSelection& selection = Selection();
+    ContentSelection& selection = run.Selection;
     selection.Randomize();
 
     Archive().SelectArchive(selection.PicturesArchive);
@@ -31,7 +31,7 @@ void StartSaver() {
     // A missing "bg.ar" leaves "pics.ar" selected, which then serves the
     // backgrounds too.
     Archive().SelectArchive(selection.BackgroundsArchive);
-    Archive().ListArchive(Form1->backgroundfiles);
+    Archive().ListArchive(run.backgroundfiles);
 
     Form1->SetDisplayMode();
     LoadFirstPictures();
@@ -42,21 +42,22 @@ void StartSaver() {
     Form1->BitMapTimer->SetEnabled(true);
 
     Archive().SelectArchive(selection.SongsArchive);
-    Archive().ListArchive(Form1->songs);
+    Archive().ListArchive(run.songs);
     // The music starts here once the player is in.
 
     Form1->DXTimer1->SetEnabled(true);
     Form1->MouseExitTimer->SetEnabled(true);
-    MouseMoveCount = 0;
+    run.MouseMoveCount = 0;
 }
 
 void LoadFirstPictures() {
     // JPEG files are known to the picture loader by their extension in any
     // letter case, so nothing needs registering here.
-    ContentSelection& selection = Selection();
+    SaverRun& run = CurrentRun();
+    ContentSelection& selection = run.Selection;
     if (config.BackGroundEnabled) {
-        std::string& name = Changes().CurrentBackgroundFile;
-        name = selection.PickBackground(Form1->backgroundfiles);
+        std::string& name = run.CurrentBackgroundFile;
+        name = selection.PickBackground(run.backgroundfiles);
         Form1->backgroundpic.LoadFromFile(name);
         // Unlike a later background change, the start-up reports a file it
         // cannot delete.

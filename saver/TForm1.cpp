@@ -7,14 +7,12 @@
 
 #include <unistd.h>
 
-#include "archive/ContentSelection.h"
 #include "platform/FrameTimer.h"
+#include "platform/RegularFileExists.h"
 #include "platform/SaverDisplay.h"
 #include "platform/Timer.h"
-#include "saver/Orbit.h"
 #include "saver/OrbitFrame.h"
-#include "saver/PictureChanges.h"
-#include "saver/UserActivity.h"
+#include "saver/SaverRun.h"
 #include "settings/TForm2.h"
 #include "settings/Tconfig.h"
 
@@ -50,9 +48,9 @@ TForm1::TForm1(QWidget* parent) : Form(parent) {
 
     DXDraw1->OnMouseMove = [this] { DXDraw1MouseMove(); };
     DXDraw1->OnKeyPress = [this](const std::string&) { DXDraw1KeyPress(); };
-    FormMouseMove = [] { UserActivity(); };
-    FormKeyDown = [](int) { UserActivity(); };
-    FormKeyPress = [](const std::string&) { UserActivity(); };
+    FormMouseMove = [this] { ReportActivity(); };
+    FormKeyDown = [this](int) { ReportActivity(); };
+    FormKeyPress = [this](const std::string&) { ReportActivity(); };
 }
 
 Timer* TForm1::MakeTimer(std::function<void()> handler) {
@@ -99,17 +97,17 @@ void TForm1::DXTimer1Timer() {
         widths[k] = pictures[k]->Width();
         heights[k] = pictures[k]->Height();
     }
-    AdvanceOrbit(Orbit, config, DXDraw1->ScreenWidth(), DXDraw1->ScreenHeight(), widths,
+    OrbitState& orbit = CurrentRun().Orbit;
+    AdvanceOrbit(orbit, config, DXDraw1->ScreenWidth(), DXDraw1->ScreenHeight(), widths,
                  heights);
     // The orbit goes on advancing while nothing can be drawn.
     if (!DXDraw1->CanDraw()) return;
-    DrawFrame(DXDraw1->Buffer(), Orbit, config.BackGroundEnabled, backgroundpic, pictures);
+    DrawFrame(DXDraw1->Buffer(), orbit, config.BackGroundEnabled, backgroundpic, pictures);
     DXDraw1->Present();
 }
 
 void TForm1::FormPaint() {
     DXDraw1->Restore();
-    DXDraw1->RestoreBuffer();
 }
 
 void TForm1::paintEvent(QPaintEvent* event) {
@@ -135,8 +133,9 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 void TForm1::BitMapTimerTimer() {
     PictureSlot* const targets[4] = {&pic1, &pic2, &pic3, &pic4};
     const NameList& pictures = Form2->pictures;
-    ContentSelection& selection = Selection();
-    Changes().ChangePicture(pictures, {
+    SaverRun& run = CurrentRun();
+    ContentSelection& selection = run.Selection;
+    run.Changes.ChangePicture(pictures, {
         [&] { return selection.PickPicture(pictures); },
         [&](const std::string& name) { selection.DeleteTempPicture(name); },
         [&](int slot, const std::string& name) { targets[slot]->LoadFromFile(name); },
@@ -145,8 +144,9 @@ void TForm1::BitMapTimerTimer() {
 
 void TForm1::backgroundTimerTimer() {
     if (!config.BackGroundEnabled) return;
-    std::string& name = Changes().CurrentBackgroundFile;
-    name = Selection().PickBackground(backgroundfiles);
+    SaverRun& run = CurrentRun();
+    std::string& name = run.CurrentBackgroundFile;
+    name = run.Selection.PickBackground(run.backgroundfiles);
     backgroundpic.LoadFromFile(name);
     // A file that cannot be deleted is left, unreported.
     if (RegularFileExists(name)) unlink(name.c_str());
@@ -157,10 +157,15 @@ void TForm1::MouseExitTimerTimer() {
 }
 
 void TForm1::DXDraw1MouseMove() {
-    ++MouseMoveCount;
-    if (MouseMoveCount > 5) UserActivity();
+    int32_t& moves = CurrentRun().MouseMoveCount;
+    ++moves;
+    if (moves > 5) ReportActivity();
 }
 
 void TForm1::DXDraw1KeyPress() {
-    UserActivity();
+    ReportActivity();
+}
+
+void TForm1::ReportActivity() {
+    UserActivity(MouseExitTimer->Enabled(), Activity);
 }

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "archive/NameList.h"
 #include "platform/Form.h"
 #include "platform/PictureSlot.h"
+#include "saver/UserActivity.h"
 
 class FrameTimer;
 class SaverDisplay;
@@ -55,8 +55,9 @@ public:
     PictureSlot pic1, pic2, pic3, pic4;
     PictureSlot backgroundpic;
 
-    NameList backgroundfiles;  // entry names of "bg.ar"
-    NameList songs;            // entry names of "music.ar"
+    // What the reaction to the user needs of the rest of the program;
+    // handed in by app/ where the saver run is set up.
+    UserActivityActions Activity;
 
     // The window's own input, for the parts DXDraw1 does not cover or when
     // the window itself has the focus. FormKeyDown gets Qt's key code;
@@ -72,6 +73,9 @@ protected:
 
 private:
     Timer* MakeTimer(std::function<void()> handler);
+    // A qualifying event: the reaction to the user, with the grace period
+    // running while MouseExitTimer is enabled.
+    void ReportActivity();
 };
 
 extern TForm1* Form1;

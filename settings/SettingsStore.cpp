@@ -1,11 +1,11 @@
 #include "settings/SettingsStore.h"
 
-#include <cstdint>
 #include <string>
 
-#include "archive/InstallDirectory.h"
-#include "password/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
+#include "platform/InstallDirectory.h"
 #include "platform/Registry.h"
+#include "settings/SettingsTable.h"
 #include "settings/Tconfig.h"
 
 namespace {
@@ -15,47 +15,25 @@ const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Save
 const char* const kDesktopKey = "\\Control Panel\\Desktop";
 constexpr int kMaxPictureNumber = 999;
 
-// Each loader reads a value into its field when the store has it; a missing
-// value gets its default in the store, never in the record.
-void LoadInteger(Registry& registry, const char* name, int32_t fallback, int32_t& field) {
-    if (registry.ValueExists(name)) {
-        field = registry.ReadInteger(name);
-    } else {
-        registry.WriteInteger(name, fallback);
-    }
-}
-
-// The byte fields keep the low 8 bits of the stored integer.
-void LoadByte(Registry& registry, const char* name, int32_t fallback, uint8_t& field) {
-    if (registry.ValueExists(name)) {
-        field = static_cast<uint8_t>(registry.ReadInteger(name) & 0xff);
-    } else {
-        registry.WriteInteger(name, fallback);
-    }
-}
-
-void LoadBool(Registry& registry, const char* name, bool fallback, bool& field) {
-    if (registry.ValueExists(name)) {
-        field = registry.ReadBool(name);
-    } else {
-        registry.WriteBool(name, fallback);
-    }
-}
-
+// A value in the store is read into its field; a missing one gets its
+// default in the store, never in the record.
 void LoadProgramValues(Registry& registry) {
-    LoadByte(registry, "Music", 1, config.Music);
-    LoadByte(registry, "ScreenMode", 0, config.ScreenMode);
-    LoadInteger(registry, "PicChangeSpeed", 5000, config.PicChangeSpeed);
-    LoadInteger(registry, "RotateSpeed", 100, config.RotateSpeed);
-    LoadBool(registry, "BackGroundEnabled", true, config.BackGroundEnabled);
-    LoadInteger(registry, "BackGroundSpeed", 50000, config.BackGroundSpeed);
-    LoadByte(registry, "Separation", 1, config.Separation);
+    for (const StoredSetting& setting : kStoredSettings) {
+        if (!setting.Loaded) {
+            continue;
+        }
+        if (registry.ValueExists(setting.Name)) {
+            SetField(config, setting, registry.ReadInteger(setting.Name));
+        } else {
+            registry.WriteInteger(setting.Name, setting.Default);
+        }
+    }
     if (registry.ValueExists("Password")) {
         config.Password = registry.ReadString("Password");
     }
     registry.WriteString("InstallDir", InstallDirectory());
     if (!registry.ValueExists("Version")) {
-        registry.WriteString("Version", "2.4");
+        registry.WriteString("Version", kSettingsVersion);
     }
 }
 
@@ -84,14 +62,9 @@ void SaveSettings() {
     if (!registry.OpenKey(kProgramKey, true)) {
         return;
     }
-    registry.WriteInteger("Music", config.Music);
-    registry.WriteInteger("ScreenMode", config.ScreenMode);
-    registry.WriteInteger("PicChangeSpeed", config.PicChangeSpeed);
-    registry.WriteInteger("RotateSpeed", config.RotateSpeed);
-    registry.WriteBool("BackGroundEnabled", config.BackGroundEnabled);
-    registry.WriteInteger("BackGroundSpeed", config.BackGroundSpeed);
-    registry.WriteInteger("Separation", config.Separation);
-    registry.WriteBool("PasswordEnabled", config.PasswordEnabled);
+    for (const StoredSetting& setting : kStoredSettings) {
+        registry.WriteInteger(setting.Name, StoredValueOf(config, setting));
+    }
     // A password an older store kept as plain text is stored hashed from now on.
     if (!config.Password.empty() && !IsHashedForm(config.Password)) {
         config.Password = HashPassword(config.Password);
@@ -105,14 +78,9 @@ void WriteDefaultSettings() {
     if (!registry.OpenKey(kProgramKey, true)) {
         return;
     }
-    registry.WriteInteger("Music", 1);
-    registry.WriteInteger("ScreenMode", 0);
-    registry.WriteInteger("PicChangeSpeed", 5000);
-    registry.WriteInteger("RotateSpeed", 100);
-    registry.WriteBool("BackGroundEnabled", true);
-    registry.WriteInteger("BackGroundSpeed", 50000);
-    registry.WriteInteger("Separation", 1);
-    registry.WriteBool("PasswordEnabled", false);
+    for (const StoredSetting& setting : kStoredSettings) {
+        registry.WriteInteger(setting.Name, setting.Default);
+    }
     registry.CloseKey();
 }
 

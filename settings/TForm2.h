@@ -1,8 +1,8 @@
 #pragma once
 // The Control Panel window. In the saver run it exists hidden, and its
 // picture list is the list every picture is picked from.
-#include "archive/NameList.h"
 #include "platform/Form.h"
+#include "platform/NameList.h"
 
 class TForm2 : public Form {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include "archive/ArchiveReader.h"
 #include "platform/Exceptions.h"
 #include "platform/PrivateWorkDir.h"
+#include "tests/common/ThrowsError.h"
 
 namespace {
 
@@ -171,13 +172,7 @@ template <class Operation>
 void ExpectFailure(const FailureCase& c, Operation operation) {
     SCOPED_TRACE(c.label);
     int open = OpenFileCount();
-    try {
-        operation();
-        ADD_FAILURE() << "no failure";
-    } catch (const EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode, c.code);
-        EXPECT_STREQ(error.what(), c.message);
-    }
+    EXPECT_THAT(operation, ThrowsInOutError(c.code, c.message));
     EXPECT_EQ(OpenFileCount(), open);
 }
 
@@ -211,13 +206,7 @@ TEST_F(ArchiveReaderTest, TooManyOpenFiles) {
     tight.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
     NameList list;
-    try {
-        reader.ListArchive(list);
-        ADD_FAILURE() << "no failure";
-    } catch (const EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode, EMFILE);
-        EXPECT_STREQ(error.what(), "Too many open files");
-    }
+    EXPECT_THAT([&] { reader.ListArchive(list); }, ThrowsInOutError(EMFILE, "Too many open files"));
     setrlimit(RLIMIT_NOFILE, &saved);
 }
 
@@ -260,15 +249,8 @@ TEST_F(ArchiveReaderTest, AnEntryTooLargeForMemory) {
     }
     tight.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256u << 20);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    bool outOfMemory = false;
-    try {
-        reader.ExtractEntry("big.wav");
-    } catch (const EOutOfMemory& error) {
-        outOfMemory = true;
-        EXPECT_STREQ(error.what(), "Out of memory");
-    }
+    EXPECT_THAT([&] { reader.ExtractEntry("big.wav"); }, ThrowsError("EOutOfMemory", "Out of memory"));
     setrlimit(RLIMIT_AS, &saved);
-    EXPECT_TRUE(outOfMemory);
     EXPECT_EQ(ReadFile("big.wav"), "");
 }
 

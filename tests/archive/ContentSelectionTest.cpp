@@ -9,6 +9,7 @@
 #include "archive/ContentSelection.h"
 #include "platform/Exceptions.h"
 #include "platform/PrivateWorkDir.h"
+#include "tests/common/ThrowsError.h"
 
 namespace {
 
@@ -113,12 +114,7 @@ TEST_F(ContentSelectionTest, AnEmptyListIsOutOfBounds) {
     };
     for (const Pick& pick : picks) {
         SCOPED_TRACE(pick.label);
-        try {
-            pick.run();
-            ADD_FAILURE() << "no failure";
-        } catch (const EListError& error) {
-            EXPECT_STREQ(error.what(), "List index out of bounds (0)");
-        }
+        EXPECT_THAT(pick.run, ThrowsError("EListError", "List index out of bounds (0)"));
         EXPECT_EQ(reader.CurrentArchive, pick.archive);
     }
     EXPECT_TRUE(selection.PickedCustomPicture);

@@ -5,16 +5,14 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "platform/LittleEndian.h"
+
 std::string RawHeader(uint8_t length, const std::string& field, int32_t size) {
     std::string header(1, static_cast<char>(length));
     std::string padded = field.substr(0, 12);
     padded.resize(12, '\0');
     header += padded;
-    uint32_t raw = static_cast<uint32_t>(size);
-    for (int shift = 0; shift < 32; shift += 8) {
-        header += static_cast<char>((raw >> shift) & 0xff);
-    }
-    return header;
+    return header + EncodeLittleEndian(static_cast<uint32_t>(size));
 }
 
 std::string Entry(const std::string& name, const std::string& data, char fill) {

@@ -44,5 +44,8 @@ e2e_set_setting PicChangeSpeed 300
 expect_runs_on "before pics.ar goes"
 rm "$INSTALL/pics.ar"
 e2e_wait_window "Tavrin's Nirra Screen Saver" 10 >/dev/null || e2e_fail "the failed change was not reported"
+# The box's text, as the report also writes it to stderr.
+grep -qxF "nirra-saver: File not found." "$E2E_WORK/app.err" ||
+    e2e_fail "the report does not say why: $(cat "$E2E_WORK/app.err")"
 e2e_alive "$APP_PID" || e2e_fail "the saver ended after a failed change"
 e2e_pass "missing bg.ar, empty pics.ar, unknown extension and a vanished archive handled"

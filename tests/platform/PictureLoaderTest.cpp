@@ -27,6 +27,7 @@
 #include "platform/Exceptions.h"
 #include "platform/PictureLoader.h"
 #include "platform/PictureSlot.h"
+#include "tests/common/ThrowsError.h"
 
 namespace {
 
@@ -155,26 +156,16 @@ TEST_F(PictureLoaderTest, EachFailureHasItsOwnMessage) {
         SCOPED_TRACE(c.name);
         const std::string path =
             c.write ? Write(c.name, c.bytes) : dir.filePath(c.name).toStdString();
-        try {
-            LoadPictureFile(path);
-            ADD_FAILURE() << "loaded";
-        } catch (const Exception& error) {
-            EXPECT_STREQ(error.ClassName(), c.errorClass);
-            EXPECT_EQ(error.Message(), c.message);
-        }
+        EXPECT_THAT([&] { LoadPictureFile(path); }, ThrowsError(c.errorClass, c.message));
     }
 }
 
 TEST_F(PictureLoaderTest, ARelativeNameIsReportedWithItsFullPath) {
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(dir.path().toStdString());
-    try {
-        LoadPictureFile("gone.jpg");
-        ADD_FAILURE() << "loaded";
-    } catch (const EFOpenError& error) {
-        EXPECT_EQ(error.Message(), "Cannot open file \"" + dir.filePath("gone.jpg").toStdString() +
-                                       "\". No such file or directory");
-    }
+    EXPECT_THAT([] { LoadPictureFile("gone.jpg"); },
+                ThrowsError("EFOpenError", "Cannot open file \"" + dir.filePath("gone.jpg").toStdString() +
+                                               "\". No such file or directory"));
     std::filesystem::current_path(here);
 }
 

@@ -13,6 +13,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "platform/RegistryPath.h"
+#include "tests/common/FailingDeletes.h"
+#include "tests/common/ThrowsError.h"
 
 namespace {
 
@@ -189,14 +191,26 @@ TEST_F(RegistryTest, DeleteValueIgnoresMissingValues) {
     EXPECT_FALSE(registry.ValueExists("a"));
 }
 
+// A value the store cannot remove is an error, never "nothing to delete".
+TEST_F(RegistryTest, AValueThatCannotBeDeletedRaises) {
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey("\\K", true));
+        registry.WriteInteger("a", 1);
+    }
+    MakeValueDeletesFail(RegistryFilePath());
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\K", false));
+    EXPECT_THAT([&] { registry.DeleteValue("a"); },
+                ThrowsError("ERegistryException", "Failed to delete data for 'a'"));
+    EXPECT_FALSE(registry.DeleteValue("missing"));
+    EXPECT_TRUE(registry.ValueExists("a"));
+}
+
 TEST_F(RegistryTest, WritesWithoutAnOpenKeyFail) {
     Registry registry;
-    try {
-        registry.WriteInteger("Music", 1);
-        FAIL() << "no error";
-    } catch (const ERegistryException& e) {
-        EXPECT_STREQ(e.what(), "Failed to set data for 'Music'");
-    }
+    EXPECT_THAT([&] { registry.WriteInteger("Music", 1); },
+                ThrowsError("ERegistryException", "Failed to set data for 'Music'"));
 }
 
 // Work done before an error is committed when the key is closed on the
@@ -300,13 +314,9 @@ TEST_F(RegistryTest, ForeignOrDamagedFilesAreLeftAsTheyAre) {
         c.make();
         const std::string before = FileBytes(path);
         Registry registry;
-        try {
-            registry.OpenKey("\\Software", true);
-            ADD_FAILURE() << "no error";
-        } catch (const ERegistryException& e) {
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
-        }
+        EXPECT_THAT([&] { registry.OpenKey("\\Software", true); },
+                    ThrowsError("ERegistryException",
+                                testing::AllOf(testing::HasSubstr(path), testing::HasSubstr(c.words))));
         EXPECT_EQ(FileBytes(path), before);
     }
 }

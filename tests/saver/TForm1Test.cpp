@@ -7,7 +7,7 @@
 
 #include "platform/FrameTimer.h"
 #include "platform/SaverDisplay.h"
-#include "saver/Orbit.h"
+#include "saver/SaverRun.h"
 #include "saver/TForm1.h"
 #include "settings/Tconfig.h"
 
@@ -21,7 +21,7 @@ class TForm1Test : public ::testing::Test {
 protected:
     void SetUp() override {
         config = Tconfig();
-        Orbit = OrbitState();
+        FreshRun();
     }
     void TearDown() override {
         form.reset();
@@ -62,6 +62,7 @@ TEST_F(TForm1Test, DisplayModeSetsTheBufferSize) {
 }
 
 TEST_F(TForm1Test, FrameAdvancesWhileHiddenButDrawsOnlyWhenShown) {
+    OrbitState& Orbit = CurrentRun().Orbit;
     config.ScreenMode = 0;
     config.Separation = 0;
     config.RotateSpeed = 0;

@@ -7,13 +7,13 @@
 #include <functional>
 #include <memory>
 
-#include "archive/ContentSelection.h"
+#include "app/Wiring.h"
 #include "password/TForm5.h"
 #include "platform/Application.h"
 #include "platform/FrameTimer.h"
 #include "platform/Timer.h"
+#include "saver/SaverRun.h"
 #include "saver/TForm1.h"
-#include "saver/UserActivity.h"
 #include "settings/Tconfig.h"
 
 namespace {
@@ -22,20 +22,22 @@ int argc = 1;
 char name[] = "user_activity_tests";
 char* argv[] = {name, nullptr};
 
-// A fresh application and saver window for each test, in the state the
-// start-up leaves: frames on, grace period running, no moves counted.
+// A fresh application, saver run and saver window for each test, wired as
+// the saver run wires them, in the state the start-up leaves: frames on,
+// grace period running, no moves counted.
 class UserActivityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<Application>(argc, argv);
         config = Tconfig();
+        FreshRun();
         Form1 = new TForm1;
         Form5 = new TForm5;
+        Form1->Activity = SaverActivityActions();
+        Form5->Actions = PasswordActions();
         Form1->DXTimer1->SetEnabled(true);
         Form1->MouseExitTimer->SetEnabled(true);
-        MouseMoveCount = 0;
-        ChangePasswordMode = 1;
-        Selection().CurrentSongFile.clear();
+        Form5->ChangePasswordMode = PasswordWindowMode::SetPassword;
     }
     void TearDown() override {
         delete Form1;
@@ -56,7 +58,7 @@ TEST_F(UserActivityTest, GracePeriodIgnoresEverythingButStillCountsMoves) {
     Form1->FormMouseMove();
     Form1->FormKeyDown('A');
     EXPECT_FALSE(Ended());
-    EXPECT_EQ(MouseMoveCount, 7);
+    EXPECT_EQ(CurrentRun().MouseMoveCount, 7);
 
     EndGracePeriod();
     EXPECT_FALSE(Form1->MouseExitTimer->Enabled()) << "the grace timer fires once";
@@ -64,27 +66,33 @@ TEST_F(UserActivityTest, GracePeriodIgnoresEverythingButStillCountsMoves) {
     EXPECT_TRUE(Ended());
 }
 
-TEST_F(UserActivityTest, AfterTheGracePeriodEachQualifyingEventEndsTheSaver) {
-    struct Case { const char* event; std::function<void()> send; bool ends; };
-    const Case cases[] = {
-        {"fifth move", [] { for (int i = 0; i < 5; ++i) Form1->DXDraw1MouseMove(); }, false},
-        {"sixth move", [] { for (int i = 0; i < 6; ++i) Form1->DXDraw1MouseMove(); }, true},
-        {"typed character", [] { Form1->DXDraw1KeyPress(); }, true},
-        {"move over the window", [] { Form1->FormMouseMove(); }, true},
-        {"key down on the window", [] { Form1->FormKeyDown(Qt::Key_Shift); }, true},
-        {"character on the window", [] { Form1->FormKeyPress("x"); }, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.event);
-        TearDown();
-        SetUp();
-        EndGracePeriod();
-        c.send();
-        EXPECT_EQ(Ended(), c.ends);
-        EXPECT_EQ(Form1->DXTimer1->Enabled(), !c.ends) << "frames stop when the saver ends";
-        EXPECT_FALSE(Form5->isVisible());
-    }
+struct ActivityCase {
+    const char* event;
+    std::function<void()> send;
+    bool ends;
+};
+
+class QualifyingEventTest : public UserActivityTest, public ::testing::WithParamInterface<ActivityCase> {};
+
+TEST_P(QualifyingEventTest, AfterTheGracePeriodEndsTheSaver) {
+    const ActivityCase& c = GetParam();
+    EndGracePeriod();
+    c.send();
+    EXPECT_EQ(Ended(), c.ends);
+    EXPECT_EQ(Form1->DXTimer1->Enabled(), !c.ends) << "frames stop when the saver ends";
+    EXPECT_FALSE(Form5->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    UserActivity, QualifyingEventTest,
+    ::testing::Values(
+        ActivityCase{"FifthMove", [] { for (int i = 0; i < 5; ++i) Form1->DXDraw1MouseMove(); }, false},
+        ActivityCase{"SixthMove", [] { for (int i = 0; i < 6; ++i) Form1->DXDraw1MouseMove(); }, true},
+        ActivityCase{"TypedCharacter", [] { Form1->DXDraw1KeyPress(); }, true},
+        ActivityCase{"MoveOverTheWindow", [] { Form1->FormMouseMove(); }, true},
+        ActivityCase{"KeyDownOnTheWindow", [] { Form1->FormKeyDown(Qt::Key_Shift); }, true},
+        ActivityCase{"CharacterOnTheWindow", [] { Form1->FormKeyPress("x"); }, true}),
+    [](const auto& info) { return std::string(info.param.event); });
 
 TEST_F(UserActivityTest, WithAPasswordActivityOpensOnePasswordWindowInsteadOfEnding) {
     config.PasswordEnabled = true;
@@ -92,13 +100,15 @@ TEST_F(UserActivityTest, WithAPasswordActivityOpensOnePasswordWindowInsteadOfEnd
     Form1->DXDraw1KeyPress();
     EXPECT_FALSE(Ended());
     EXPECT_TRUE(Form5->isVisible());
-    EXPECT_EQ(ChangePasswordMode, 0) << "the window unlocks rather than sets a password";
+    EXPECT_EQ(Form5->ChangePasswordMode, PasswordWindowMode::Unlock)
+        << "the window unlocks rather than sets a password";
     EXPECT_EQ(Form5->password->echoMode(), QLineEdit::Password);
 
-    ChangePasswordMode = 1;  // while the window shows, activity changes nothing
+    // While the window shows, activity changes nothing.
+    Form5->ChangePasswordMode = PasswordWindowMode::SetPassword;
     Form1->FormMouseMove();
     Form1->DXDraw1KeyPress();
-    EXPECT_EQ(ChangePasswordMode, 1);
+    EXPECT_EQ(Form5->ChangePasswordMode, PasswordWindowMode::SetPassword);
     EXPECT_FALSE(Ended());
 }
 
@@ -107,13 +117,32 @@ TEST_F(UserActivityTest, ExitSaverDeletesTheSongFileAndToleratesItsAbsence) {
     std::FILE* file = std::fopen(song.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
-    Selection().CurrentSongFile = song;
-    ExitSaver();
+    CurrentRun().Selection.CurrentSongFile = song;
+    Form1->Activity.ExitSaver();
     EXPECT_FALSE(std::filesystem::exists(song));
     EXPECT_TRUE(Ended());
 
-    ExitSaver();  // the file is gone already: nothing to report
+    Form1->Activity.ExitSaver();  // the file is gone already: nothing to report
     EXPECT_TRUE(Ended());
+}
+
+TEST_F(UserActivityTest, ThePasswordWindowReachesTheSaverOnlyThroughItsActions) {
+    config.PasswordEnabled = true;
+    EndGracePeriod();
+    Form1->DXDraw1KeyPress();
+    ASSERT_TRUE(Form5->isVisible());
+
+    // Cancel: the window hides and a new grace period ignores activity.
+    Form5->hide();
+    Form5->Actions.StartGracePeriod();
+    EXPECT_TRUE(Form1->MouseExitTimer->Enabled());
+    Form1->DXDraw1KeyPress();
+    EXPECT_FALSE(Form5->isVisible());
+
+    // The right password: the saver ends and its frames stop.
+    Form5->Actions.ExitSaver();
+    EXPECT_TRUE(Ended());
+    EXPECT_FALSE(Form1->DXTimer1->Enabled());
 }
 
 }  // namespace

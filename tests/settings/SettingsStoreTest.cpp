@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "archive/InstallDirectory.h"
-#include "password/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "platform/Exceptions.h"
+#include "platform/InstallDirectory.h"
 #include "platform/Registry.h"
+#include "platform/RegistryPath.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsTable.h"
 #include "settings/Tconfig.h"
+#include "tests/common/FailingDeletes.h"
+#include "tests/common/ThrowsError.h"
 
 namespace {
 
@@ -103,33 +107,36 @@ TEST_F(SettingsStoreTest, InstallDirIsRewrittenAndAnExistingVersionKept) {
 }
 
 // Only the system's flag decides; the program's own value is never read.
-TEST_F(SettingsStoreTest, PasswordEnabledFollowsOnlyTheSystemFlag) {
-    const struct {
-        const char* name;
-        std::optional<int32_t> programValue, systemValue;
-        bool systemKey, before, after;
-    } cases[] = {
-        {"program value 1, no system key", 1, std::nullopt, false, false, false},
-        {"system key without the value", 1, std::nullopt, true, true, true},
-        {"system flag 1", 0, 1, true, false, true},
-        {"system flag 0", 1, 0, true, true, false},
-        {"system flag 2", std::nullopt, 2, true, false, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        if (c.programValue) Put(kProgramKey, "PasswordEnabled", *c.programValue);
-        if (c.systemKey) {
-            Registry registry;
-            ASSERT_TRUE(registry.OpenKey(kDesktopKey, true));
-            if (c.systemValue) registry.WriteInteger("ScreenSaveUsePassword", *c.systemValue);
-        }
-        config.PasswordEnabled = c.before;
-        LoadSettings();
-        EXPECT_EQ(config.PasswordEnabled, c.after);
+struct PasswordFlagCase {
+    const char* name;
+    std::optional<int32_t> programValue, systemValue;
+    bool systemKey, before, after;
+};
+
+class PasswordEnabledTest : public SettingsStoreTest,
+                            public ::testing::WithParamInterface<PasswordFlagCase> {};
+
+TEST_P(PasswordEnabledTest, FollowsOnlyTheSystemFlag) {
+    const PasswordFlagCase& c = GetParam();
+    if (c.programValue) Put(kProgramKey, "PasswordEnabled", *c.programValue);
+    if (c.systemKey) {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(kDesktopKey, true));
+        if (c.systemValue) registry.WriteInteger("ScreenSaveUsePassword", *c.systemValue);
     }
+    config.PasswordEnabled = c.before;
+    LoadSettings();
+    EXPECT_EQ(config.PasswordEnabled, c.after);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, PasswordEnabledTest,
+    ::testing::Values(PasswordFlagCase{"ProgramValue1NoSystemKey", 1, std::nullopt, false, false, false},
+                      PasswordFlagCase{"SystemKeyWithoutTheValue", 1, std::nullopt, true, true, true},
+                      PasswordFlagCase{"SystemFlag1", 0, 1, true, false, true},
+                      PasswordFlagCase{"SystemFlag0", 1, 0, true, true, false},
+                      PasswordFlagCase{"SystemFlag2", std::nullopt, 2, true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, ByteFieldsTakeTheLowEightBits) {
     for (auto [stored, loaded] : {std::pair{256, 0}, {257, 1}, {-1, 255}, {2, 2}}) {
@@ -197,6 +204,15 @@ TEST_F(SettingsStoreTest, PicturesAreRenumberedWithoutGapsAtSave) {
     EXPECT_TRUE(Stored("name", kPicturesKey));
 }
 
+// A stored picture that cannot be removed fails the save instead of
+// passing for a saved list.
+TEST_F(SettingsStoreTest, APictureThatCannotBeDeletedFailsTheSave) {
+    SaveCustomPictures(NameList{"/pics/old.jpg"});
+    MakeValueDeletesFail(RegistryFilePath());
+    EXPECT_THAT([] { SaveCustomPictures(NameList{"/pics/new.jpg"}); },
+                ThrowsError("ERegistryException", "Failed to delete data for '0'"));
+}
+
 TEST_F(SettingsStoreTest, OnlyTheFirstThousandPicturesAreReadOrDeleted) {
     NameList many;
     for (int i = 0; i <= 1000; ++i) many.push_back("/p/" + std::to_string(i));
@@ -218,59 +234,71 @@ TEST_F(SettingsStoreTest, OnlyTheFirstThousandPicturesAreReadOrDeleted) {
 // A value of the wrong type stops the load at that value: what came before
 // it is in the record (and, for missing values, in the store), what comes
 // after it is not.
-TEST_F(SettingsStoreTest, WrongTypesStopTheLoadAtThatValue) {
-    const struct {
-        const char* name;
-        const char* key;
-        const char* value;
-        RegDataType type;
-        std::string data;
-        const char* message;
-        int fieldsLoaded;  // of Music .. BackGroundSpeed, in load order
-        bool separationWritten, passwordLoaded, installDirWritten;
-    } cases[] = {
-        {"Music as 8 bytes", kProgramKey, "Music", RegDataType::Binary, std::string(8, '\1'),
-         "Failed to get data for 'Music'", 0, false, false, false},
-        {"RotateSpeed as text", kProgramKey, "RotateSpeed", RegDataType::String, std::string("x\0", 2),
-         "Invalid data type for 'RotateSpeed'", 3, false, false, false},
-        {"Password as integer", kProgramKey, "Password", RegDataType::Integer, std::string(4, '\0'),
-         "Invalid data type for 'Password'", 6, true, false, false},
-        {"system flag as text of 3", kDesktopKey, "ScreenSaveUsePassword", RegDataType::String,
-         std::string("Yes\0", 4), "Invalid data type for 'ScreenSaveUsePassword'", 6, true, true, true},
-        {"system flag as text of 4", kDesktopKey, "ScreenSaveUsePassword", RegDataType::String,
-         std::string("True\0", 5), "Failed to get data for 'ScreenSaveUsePassword'", 6, true, true, true},
-    };
+struct WrongTypeCase {
+    const char* name;
+    const char* key;
+    const char* value;
+    RegDataType type;
+    std::string data;
+    const char* message;
+    int fieldsLoaded;  // of Music .. BackGroundSpeed, in load order
+    bool separationWritten, passwordLoaded, installDirWritten;
+};
+
+class WrongTypeTest : public SettingsStoreTest, public ::testing::WithParamInterface<WrongTypeCase> {};
+
+TEST_P(WrongTypeTest, StopsTheLoadAtThatValue) {
+    const WrongTypeCase& c = GetParam();
     const std::array<int64_t, 6> stored = {2, 2, 7, 8, 1, 9};
     const char* names[] = {"Music", "ScreenMode", "PicChangeSpeed", "RotateSpeed", "BackGroundEnabled",
                            "BackGroundSpeed"};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        for (int i = 0; i < 6; ++i) Put(kProgramKey, names[i], static_cast<int32_t>(stored[i]));
-        Put(kProgramKey, "Password", "pw");
-        {
-            Registry registry;
-            ASSERT_TRUE(registry.OpenKey(c.key, true));
-            registry.WriteValue(c.value, c.type, c.data);
-        }
-        try {
-            LoadSettings();
-            ADD_FAILURE() << "no error";
-        } catch (const ERegistryException& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-        std::array<int64_t, 8> fields = Fields(config);
-        for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(fields[i], i < c.fieldsLoaded ? stored[i] : 0) << names[i];
-        }
-        EXPECT_EQ(config.Separation, 0);
-        EXPECT_FALSE(config.PasswordEnabled);
-        EXPECT_EQ(StoredInteger("Separation").has_value(), c.separationWritten);
-        EXPECT_EQ(config.Password, c.passwordLoaded ? "pw" : "");
-        EXPECT_EQ(Stored("InstallDir").has_value(), c.installDirWritten);
-        EXPECT_EQ(Stored("Version").has_value(), c.installDirWritten);
+    for (int i = 0; i < 6; ++i) Put(kProgramKey, names[i], static_cast<int32_t>(stored[i]));
+    Put(kProgramKey, "Password", "pw");
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(c.key, true));
+        registry.WriteValue(c.value, c.type, c.data);
     }
+    EXPECT_THAT([] { LoadSettings(); }, ThrowsError("ERegistryException", c.message));
+    std::array<int64_t, 8> fields = Fields(config);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(fields[i], i < c.fieldsLoaded ? stored[i] : 0) << names[i];
+    }
+    EXPECT_EQ(config.Separation, 0);
+    EXPECT_FALSE(config.PasswordEnabled);
+    EXPECT_EQ(StoredInteger("Separation").has_value(), c.separationWritten);
+    EXPECT_EQ(config.Password, c.passwordLoaded ? "pw" : "");
+    EXPECT_EQ(Stored("InstallDir").has_value(), c.installDirWritten);
+    EXPECT_EQ(Stored("Version").has_value(), c.installDirWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, WrongTypeTest,
+    ::testing::Values(
+        WrongTypeCase{"MusicAs8Bytes", kProgramKey, "Music", RegDataType::Binary, std::string(8, '\1'),
+                      "Failed to get data for 'Music'", 0, false, false, false},
+        WrongTypeCase{"RotateSpeedAsText", kProgramKey, "RotateSpeed", RegDataType::String,
+                      std::string("x\0", 2), "Invalid data type for 'RotateSpeed'", 3, false, false, false},
+        WrongTypeCase{"PasswordAsInteger", kProgramKey, "Password", RegDataType::Integer,
+                      std::string(4, '\0'), "Invalid data type for 'Password'", 6, true, false, false},
+        WrongTypeCase{"SystemFlagAsTextOf3", kDesktopKey, "ScreenSaveUsePassword", RegDataType::String,
+                      std::string("Yes\0", 4), "Invalid data type for 'ScreenSaveUsePassword'", 6, true, true,
+                      true},
+        WrongTypeCase{"SystemFlagAsTextOf4", kDesktopKey, "ScreenSaveUsePassword", RegDataType::String,
+                      std::string("True\0", 5), "Failed to get data for 'ScreenSaveUsePassword'", 6, true,
+                      true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The Control Panel's defaults are the ones the store writes.
+TEST_F(SettingsStoreTest, TheRecordsDefaultsAreTheStoredDefaults) {
+    Tconfig defaults;
+    defaults.Password = "kept";
+    FillWithDefaults(defaults);
+    EXPECT_EQ(defaults.Password, "kept");
+    config.Music = 2;
+    WriteDefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(Fields(config), Fields(defaults));
 }
 
 }  // namespace

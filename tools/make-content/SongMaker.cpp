@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/LittleEndian.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -178,10 +180,8 @@ std::vector<int16_t> Drift() {
     return mix.Finish();
 }
 
-void PutLE(std::ofstream& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.put(static_cast<char>((value >> (8 * i)) & 0xff));
-    }
+void PutLE(std::ofstream& out, uint32_t value, size_t bytes) {
+    out << EncodeLittleEndian(value, bytes);
 }
 
 }  // namespace

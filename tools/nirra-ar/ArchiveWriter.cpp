@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "archive/ArchiveFormat.h"
+#include "platform/WriteAll.h"
+
 namespace {
 
 struct Member {
@@ -38,7 +41,7 @@ std::vector<Member> Plan(const std::vector<std::string>& files) {
             throw PackError(file + ": not a regular file");
         }
         member.size = info.st_size;
-        total += 17 + member.size;
+        total += kEntryHeaderSize + member.size;
         if (total > kMaxArchiveSize) {
             throw PackError("the archive would reach 2 GiB with " + file +
                             "; the format holds archives below 2 GiB only");
@@ -48,37 +51,17 @@ std::vector<Member> Plan(const std::vector<std::string>& files) {
     return members;
 }
 
-void WriteAll(int fd, const char* data, size_t size, const std::string& archive) {
-    while (size > 0) {
-        ssize_t put = write(fd, data, size);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put < 0) {
-            Fail(archive, errno);
-        }
-        data += put;
-        size -= static_cast<size_t>(put);
+void WriteOrFail(int fd, const char* data, size_t size, const std::string& archive) {
+    if (const int code = WriteAll(fd, data, size)) {
+        Fail(archive, code);
     }
-}
-
-std::string Header(const Member& member) {
-    std::string header(1, static_cast<char>(member.name.size()));
-    std::string field = member.name;
-    field.resize(12, '\0');
-    header += field;
-    uint32_t size = static_cast<uint32_t>(member.size);
-    for (int shift = 0; shift < 32; shift += 8) {
-        header += static_cast<char>((size >> shift) & 0xff);
-    }
-    return header;
 }
 
 // Copies exactly the planned number of bytes of one member; a file that
 // changed size since it was checked is refused.
 void CopyMember(int out, const Member& member, const std::string& archive) {
-    std::string header = Header(member);
-    WriteAll(out, header.data(), header.size(), archive);
+    const std::string header = EntryHeader(member.name, static_cast<int32_t>(member.size));
+    WriteOrFail(out, header.data(), header.size(), archive);
     int in = open(member.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         Fail(member.path, errno);
@@ -96,7 +79,7 @@ void CopyMember(int out, const Member& member, const std::string& archive) {
             throw PackError(member.path + (code ? std::string(": ") + std::strerror(code)
                                                 : std::string(": changed while being packed")));
         }
-        WriteAll(out, buffer.data(), static_cast<size_t>(got), archive);
+        WriteOrFail(out, buffer.data(), static_cast<size_t>(got), archive);
         left -= got;
     }
     close(in);
@@ -113,13 +96,14 @@ std::string EntryNameProblem(const std::string& name) {
     if (name.empty()) {
         return "an entry name cannot be empty";
     }
-    if (name.size() > 12) {
-        return "the entry name \"" + name + "\" is longer than 12 bytes";
+    if (name.size() > kMaxEntryNameLength) {
+        return "the entry name \"" + name + "\" is longer than " + std::to_string(kMaxEntryNameLength) +
+               " bytes";
     }
     if (name == "." || name == "..") {
         return "\"" + name + "\" is no file name";
     }
-    if (name.find_first_of(std::string("/\\:\0", 4)) != std::string::npos) {
+    if (!IsPlainFileName(name)) {
         return "an entry name cannot hold \"/\", \"\\\", \":\" or a zero byte";
     }
     return {};

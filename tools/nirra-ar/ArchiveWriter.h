@@ -1,7 +1,7 @@
 #pragma once
 // Writes content archives: each file becomes one entry named after the
-// file's base name, in the order given. The format is the one ArchiveReader
-// reads (archive/ArchiveReader.h).
+// file's base name, in the order given, in the format of
+// archive/ArchiveFormat.h.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,10 +18,6 @@ std::string EntryNameOf(const std::string& file);
 // Why `name` cannot be an entry name, or the empty text when it can: 1 to 12
 // bytes, no "/", "\", ":" or zero byte, not "." or "..".
 std::string EntryNameProblem(const std::string& name);
-
-// The largest archive the format allows: positions are signed 32-bit, so an
-// archive stays below 2 GiB.
-constexpr long long kMaxArchiveSize = 0x7fffffffLL;
 
 // Packs `files` into `archive`. Every name and size is checked before
 // anything is written, and the archive is written to a temporary file beside

@@ -11,6 +11,7 @@
 
 #include "archive/ArchiveReader.h"
 #include "platform/Exceptions.h"
+#include "platform/Hex.h"
 #include "tools/nirra-ar/ArchiveWriter.h"
 
 namespace {
@@ -41,9 +42,7 @@ std::string Shown(const std::string& name) {
         if (c >= 0x20 && c < 0x7f && c != '\\') {
             shown += static_cast<char>(c);
         } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", c);
-            shown += escape;
+            shown += "\\x" + HexText(std::string(1, static_cast<char>(c)));
         }
     }
     return shown;

@@ -1,5 +1,6 @@
 #include "tools/nirra-reg/RegCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/AsciiCase.h"
 #include "platform/Exceptions.h"
+#include "platform/Hex.h"
+#include "platform/LittleEndian.h"
 #include "platform/Registry.h"
 #include "tools/nirra-reg/RegFile.h"
 
@@ -28,11 +32,6 @@ const std::pair<const char*, RegDataType> kTypes[] = {
     {"REG_SZ", RegDataType::String}, {"REG_EXPAND_SZ", RegDataType::ExpandString},
     {"REG_BINARY", RegDataType::Binary}, {"REG_DWORD", RegDataType::Integer}};
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 struct Options {
     std::string operation;
     std::vector<std::string> positional;  // the key, and the file of export
@@ -48,10 +47,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     static const std::set<std::string> flags = {"VE", "VA", "S", "F", "Y"};
     static const std::set<std::string> withValue = {"V", "T", "D"};
     Options options;
-    options.operation = args.empty() ? "" : Upper(args[0]);
+    options.operation = args.empty() ? "" : AsciiUpperCase(args[0]);
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        std::string name = arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-') ? Upper(arg.substr(1)) : "";
+        std::string name = arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-') ? AsciiUpperCase(arg.substr(1)) : "";
         if (!flags.count(name) && !withValue.count(name)) {
             options.positional.push_back(arg);
             continue;
@@ -61,7 +60,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (i + 1 >= args.size()) throw CommandError("The switch " + arg + " needs a value.");
         const std::string& value = args[++i];
         if (name == "V") options.valueName = value;
-        if (name == "T") options.type = Upper(value);
+        if (name == "T") options.type = AsciiUpperCase(value);
         if (name == "D") options.data = value;
     }
     if (options.given.count("VE")) options.valueName = "";
@@ -104,7 +103,7 @@ void Confirm(const std::string& question, std::istream& in, std::ostream& out) {
     std::string answer;
     bool answered = static_cast<bool>(std::getline(in, answer));
     if (!answered) out << "\n";
-    answer = Upper(answer);
+    answer = AsciiUpperCase(answer);
     if (!answered || (answer != "Y" && answer != "YES")) {
         throw CommandError("The operation was cancelled; nothing was changed.");
     }
@@ -128,33 +127,27 @@ std::string TypeName(RegDataType type) {
     return "REG_NONE";
 }
 
-const char* const kHexDigits = "0123456789abcdefABCDEF";
-
 // Decimal, or hex after "0x", from 0 to 4294967295.
 std::string DwordData(const std::string& text) {
     bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     std::string digits = hex ? text.substr(2) : text;
+    auto isDigit = [hex](char c) { return hex ? HexDigitValue(c) >= 0 : c >= '0' && c <= '9'; };
     bool ok = !digits.empty() && digits.size() <= (hex ? 8u : 10u) &&
-              digits.find_first_not_of(hex ? kHexDigits : "0123456789") == std::string::npos;
+              std::all_of(digits.begin(), digits.end(), isDigit);
     uint64_t number = ok ? std::stoull(digits, nullptr, hex ? 16 : 10) : 0;
     if (!ok || number > 0xffffffffu) {
         throw CommandError("Invalid REG_DWORD data '" + text +
                            "': give a number from 0 to 4294967295, in decimal or as 0x and hex digits.");
     }
-    std::string data;
-    for (int i = 0; i < 4; ++i) data += static_cast<char>((number >> (8 * i)) & 0xff);
-    return data;
+    return EncodeLittleEndian(static_cast<uint32_t>(number));
 }
 
 std::string BinaryData(const std::string& text) {
-    if (text.size() % 2 != 0 || text.find_first_not_of(kHexDigits) != std::string::npos) {
+    std::optional<std::string> data = BytesFromHex(text);
+    if (!data) {
         throw CommandError("Invalid REG_BINARY data '" + text + "': give an even number of hex digits.");
     }
-    std::string data;
-    for (size_t i = 0; i < text.size(); i += 2) {
-        data += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-    }
-    return data;
+    return *data;
 }
 
 std::string EncodeData(RegDataType type, const std::string& text) {
@@ -168,19 +161,12 @@ std::string ShowData(const RegValue& value) {
     if (value.Type == RegDataType::String || value.Type == RegDataType::ExpandString) {
         return data.substr(0, data.find('\0'));
     }
-    char text[16];
     if (value.Type == RegDataType::Integer && data.size() == 4) {
-        uint32_t number = 0;
-        for (int i = 3; i >= 0; --i) number = number * 256 + static_cast<unsigned char>(data[i]);
-        std::snprintf(text, sizeof text, "0x%x", number);
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%x", DecodeLittleEndian(data));
         return text;
     }
-    std::string hex;
-    for (unsigned char byte : data) {
-        std::snprintf(text, sizeof text, "%02X", byte);
-        hex += text;
-    }
-    return hex;
+    return HexText(data, HexCase::Upper);
 }
 
 void PrintValue(const RegValue& value, std::ostream& out) {
@@ -247,8 +233,10 @@ int Add(const Options& options, std::istream& in, std::ostream& out) {
     return 0;
 }
 
+// A value that is gone already counts as deleted; a failure to delete
+// raises and ends the command with it.
 void DeleteValues(Registry& registry, const std::string& path, const std::vector<std::string>& names) {
-    registry.OpenKey(path, false);
+    if (!registry.OpenKey(path, false)) throw CommandError(kNotFound);
     for (const std::string& name : names) registry.DeleteValue(name);
     registry.CloseKey();
 }

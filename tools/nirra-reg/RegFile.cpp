@@ -2,33 +2,23 @@
 
 #include <cstdio>
 
+#include "platform/AsciiCase.h"
 #include "platform/Exceptions.h"
+#include "platform/Hex.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
 const char* const kHeader = "REGEDIT4";
 const char* const kRootName = "HKEY_CURRENT_USER";
+const char* const kBadKeyPath =
+    "the key has an empty or too long name in its path, or more names than the registry allows";
 constexpr size_t kWrapColumn = 76;  // where regedit breaks long hex lines
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
 
 std::string Trim(const std::string& text) {
     size_t start = text.find_first_not_of(" \t\r");
     size_t end = text.find_last_not_of(" \t\r");
     return start == std::string::npos ? std::string() : text.substr(start, end - start + 1);
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 bool HasControlCharacter(const std::string& text) {
@@ -69,18 +59,6 @@ private:
     int number_ = 1;
     int next_ = 1;
 };
-
-// Key names that the registry accepts: no empty name inside the path, none
-// longer than 255 bytes.
-bool ValidKeyPath(const std::string& path) {
-    for (size_t start = 1; start < path.size();) {
-        size_t end = path.find('\\', start);
-        size_t length = (end == std::string::npos ? path.size() : end) - start;
-        if (length == 0 || length > 255) return false;
-        start = end == std::string::npos ? path.size() : end + 1;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -135,7 +113,7 @@ private:
         key.Remove = !name.empty() && name[0] == '-';
         std::optional<std::string> path = RegistryPathOf(key.Remove ? name.substr(1) : name);
         if (!path) Error("the key is not under HKEY_CURRENT_USER");
-        if (!ValidKeyPath(*path)) Error("the key has an empty or too long name in its path");
+        if (!Registry::SplitKeyPath(path->substr(1))) Error(kBadKeyPath);
         key.Path = *path;
         keys_.push_back(std::move(key));
     }
@@ -202,12 +180,10 @@ private:
         if (digits.empty() || digits.size() > 8) Error("dword: needs 1 to 8 hex digits");
         uint32_t number = 0;
         for (char c : digits) {
-            if (HexValue(c) < 0) Error("dword: needs 1 to 8 hex digits");
-            number = number * 16 + static_cast<uint32_t>(HexValue(c));
+            if (HexDigitValue(c) < 0) Error("dword: needs 1 to 8 hex digits");
+            number = number * 16 + static_cast<uint32_t>(HexDigitValue(c));
         }
-        std::string data;
-        for (int i = 0; i < 4; ++i) data += static_cast<char>((number >> (8 * i)) & 0xff);
-        return data;
+        return EncodeLittleEndian(number);
     }
 
     // "hex:..." is binary; "hex(n):..." gives the type by its number.
@@ -217,11 +193,11 @@ private:
         if (colon == std::string::npos) Error("hex data needs a ':'");
         std::string type = text.substr(0, colon);
         if (!type.empty()) {
-            if (type.size() != 3 || type[0] != '(' || type[2] != ')' || HexValue(type[1]) < 1 ||
-                HexValue(type[1]) > 4) {
+            if (type.size() != 3 || type[0] != '(' || type[2] != ')' || HexDigitValue(type[1]) < 1 ||
+                HexDigitValue(type[1]) > 4) {
                 Error("only the types hex(1) to hex(4) can be imported");
             }
-            value.Type = static_cast<RegDataType>(HexValue(type[1]));
+            value.Type = static_cast<RegDataType>(HexDigitValue(type[1]));
         }
         value.Data = HexList(text.substr(colon + 1));
     }
@@ -232,10 +208,9 @@ private:
         for (size_t start = 0;;) {
             size_t comma = list.find(',', start);
             std::string item = Trim(list.substr(start, comma == std::string::npos ? comma : comma - start));
-            if (item.size() != 2 || HexValue(item[0]) < 0 || HexValue(item[1]) < 0) {
-                Error("hex data must be two-digit hex bytes separated by commas");
-            }
-            bytes += static_cast<char>(HexValue(item[0]) * 16 + HexValue(item[1]));
+            std::optional<std::string> byte = BytesFromHex(item);
+            if (item.size() != 2 || !byte) Error("hex data must be two-digit hex bytes separated by commas");
+            bytes += *byte;
             if (comma == std::string::npos) return bytes;
             start = comma + 1;
         }
@@ -263,12 +238,10 @@ bool IsPlainText(const std::string& data) {
 
 // "hex(n):" and the bytes, broken after a comma where the line gets long.
 std::string HexLine(std::string line, const std::string& prefix, const std::string& data) {
-    static const char digits[] = "0123456789abcdef";
     line += prefix;
     size_t column = line.size();
     for (size_t i = 0; i < data.size(); ++i) {
-        auto byte = static_cast<unsigned char>(data[i]);
-        std::string item = {digits[byte >> 4], digits[byte & 15]};
+        std::string item = HexText(std::string_view(data).substr(i, 1));
         if (i + 1 < data.size()) item += ',';
         if (i > 0 && column + item.size() > kWrapColumn) {
             line += "\\\n  ";
@@ -289,9 +262,7 @@ std::string ValueLine(const RegFileValue& value) {
     }
     if (value.Type == RegDataType::Integer && data.size() == 4) {
         char text[16];
-        uint32_t number = 0;
-        for (int i = 3; i >= 0; --i) number = number * 256 + static_cast<unsigned char>(data[i]);
-        std::snprintf(text, sizeof text, "dword:%08x", number);
+        std::snprintf(text, sizeof text, "dword:%08x", DecodeLittleEndian(data));
         return head + text;
     }
     if (value.Type == RegDataType::Binary) return HexLine(head, "hex:", data);

@@ -1,26 +1,28 @@
-#include "app/RunModes.h"
+#include "app/RunModeSetup.h"
 
 #include <memory>
 
+#include "app/Wiring.h"
 #include "password/TForm5.h"
 #include "platform/PrivateWorkDir.h"
+#include "saver/SaverRun.h"
 #include "saver/StartSaver.h"
 #include "saver/TForm1.h"
-#include "settings/TForm2.h"
 #include "settings/SettingsStore.h"
+#include "settings/TForm2.h"
 #include "settings/Tconfig.h"
 
 namespace {
 
-// The saver run's private working folder: extracted pictures, backgrounds
-// and songs land there, never among the user's own files.
-std::unique_ptr<PrivateWorkDir> workingFolder;
-
 void SetUpSaver() {
-    workingFolder = std::make_unique<PrivateWorkDir>();
+    // Extracted pictures, backgrounds and songs land in the run's private
+    // folder, never among the user's own files.
+    CurrentRun().WorkingFolder = std::make_unique<PrivateWorkDir>();
     Form1 = new TForm1;
     Form2 = new TForm2;
     Form5 = new TForm5;
+    Form1->Activity = SaverActivityActions();
+    Form5->Actions = PasswordActions();
     Form5->hide();
     Form2->hide();
     Form1->move(0, 0);
@@ -29,13 +31,14 @@ void SetUpSaver() {
 
 void SetUpPasswordSetting() {
     Form5 = new TForm5;
+    Form5->Actions = PasswordActions();
     Form5->Label1->setText("Please Enter a Password :");
     // The first load writes the defaults of missing values into the store,
     // the second reads them into the record.
     LoadSettings();
     LoadSettings();
     config.PasswordEnabled = true;
-    ChangePasswordMode = 1;
+    Form5->ChangePasswordMode = PasswordWindowMode::SetPassword;
 }
 
 void SetUpSettings() {
@@ -66,5 +69,5 @@ void FreeForms() {
 }
 
 void LeaveWorkingFolder() {
-    workingFolder.reset();
+    CurrentRun().WorkingFolder.reset();
 }

@@ -1,4 +1,4 @@
-#include "archive/InOutError.h"
+#include "platform/InOutError.h"
 
 #include <cerrno>
 #include <sys/stat.h>

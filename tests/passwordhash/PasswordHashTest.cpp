@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "password/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/Registry.h"
+#include "tests/common/FailingDeletes.h"
 #include "tools/nirra-reg/RegCommand.h"
 
 namespace {
@@ -142,6 +143,10 @@ TEST_F(RegToolTest, BadInputIsRefusedAndChangesNothing) {
     // An import case names the file's text; the file is written when the case runs.
     auto import = [&](const std::string& text) { return std::vector<std::string>{"import", badFile, text}; };
     const std::string good = "REGEDIT4\n[HKCU\\K]\n\"v\"=dword:00000009\n";
+    // 513 names: one more than the registry holds. The keys before it must
+    // not be imported either.
+    std::string tooDeep = "[HKCU";
+    for (int i = 0; i < 513; ++i) tooDeep += "\\k";
     const struct {
         std::vector<std::string> args;
         const char* words;
@@ -172,6 +177,10 @@ TEST_F(RegToolTest, BadInputIsRefusedAndChangesNothing) {
         {import(good + "\"w\"=dword:123456789\n"), "line 4: dword: needs 1 to 8 hex digits"},
         {import(good + "[HKLM\\K]\n"), "line 4: the key is not under HKEY_CURRENT_USER"},
         {import(good + "[HKCU\\K\n"), "line 4: a key line must end with ']'"},
+        {import(good + "[HKCU\\K\\\\L]\n"), "line 4: the key has an empty or too long name"},
+        {import(good + "[HKCU\\" + std::string(256, 'n') + "]\n"),
+         "line 4: the key has an empty or too long name"},
+        {import(good + tooDeep + "]\n"), "line 4: the key has an empty or too long name in its path, or more"},
         {import(good + "\"w\"=hex:1,02\n"), "line 4: hex data must be two-digit"},
         {import(good + "\"w\"=hex(7):00\n"), "line 4: only the types hex(1) to hex(4)"},
         {import(good + "\"w=\"x\"\n"), "line 4: '=' is missing"},
@@ -195,6 +204,23 @@ TEST_F(RegToolTest, BadInputIsRefusedAndChangesNothing) {
         EXPECT_EQ(Run(args), 1);
         EXPECT_NE(err_.find(c.words), std::string::npos) << err_;
         EXPECT_EQ(Dump(), before);
+    }
+}
+
+// A value the store cannot remove fails the command; it never reports
+// success.
+TEST_F(RegToolTest, AFailedDeleteIsReported) {
+    ASSERT_EQ(Run({"add", "HKCU\\K", "/v", "v", "/d", "1"}), 0);
+    MakeValueDeletesFail(Registry().FilePath());
+    const std::string file = dir_ + "/remove.reg";
+    std::ofstream(file) << "REGEDIT4\n[HKCU\\K]\n\"v\"=-\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"delete", "HKCU\\K", "/va", "/f"}, {"delete", "HKCU\\K", "/v", "v", "/f"}, {"import", file}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_NE(err_.find("Failed to delete data for 'v'"), std::string::npos) << err_;
+        EXPECT_EQ(out_.find("successfully"), std::string::npos) << out_;
     }
 }
 

@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TestFiles.h"
+#include "tests/archive/TestFiles.h"
 #include "archive/ArchiveReader.h"
 #include "platform/PrivateWorkDir.h"
 #include "tools/nirra-ar/ArchiveWriter.h"

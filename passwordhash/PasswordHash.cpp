@@ -1,5 +1,6 @@
-#include "password/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <openssl/crypto.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/Hex.h"
 
 namespace {
 
@@ -24,27 +26,17 @@ struct HashedForm {
     std::array<unsigned char, kKeyBytes> key{};
 };
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Exactly 2 * out.size() hex digits of either case.
 template <size_t N>
 bool ParseHex(std::string_view hex, std::array<unsigned char, N>& out) {
     if (hex.size() != 2 * N) {
         return false;
     }
-    for (size_t i = 0; i < N; ++i) {
-        int high = HexValue(hex[2 * i]);
-        int low = HexValue(hex[2 * i + 1]);
-        if (high < 0 || low < 0) {
-            return false;
-        }
-        out[i] = static_cast<unsigned char>(high * 16 + low);
+    const std::optional<std::string> bytes = BytesFromHex(hex);
+    if (!bytes) {
+        return false;
     }
+    std::copy(bytes->begin(), bytes->end(), out.begin());
     return true;
 }
 
@@ -91,13 +83,7 @@ bool Derive(const std::string& text, const HashedForm& form, std::array<unsigned
 
 template <size_t N>
 std::string Hex(const std::array<unsigned char, N>& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char b : bytes) {
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex;
+    return HexText(std::string_view(reinterpret_cast<const char*>(bytes.data()), N));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "archive/InstallDirectory.h"
+#include "platform/InstallDirectory.h"
 
 #include <climits>
 #include <unistd.h>

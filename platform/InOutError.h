@@ -1,6 +1,6 @@
 #pragma once
-// The I/O failures of the archive reader and of the extracted files: the
-// system's error code (errno) with the message of its cause.
+// The I/O failures of file operations (the archive reader, the extracted
+// files): the system's error code (errno) with the message of its cause.
 #include <string>
 
 #include "platform/Exceptions.h"

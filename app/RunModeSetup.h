@@ -1,9 +1,11 @@
 #pragma once
-// The windows and first steps of each run mode, and their teardown.
+// The set-up of each run mode: its windows made in their order and wired
+// to one another, its first steps, and the teardown at the end.
 #include "app/RunMode.h"
 
-// Creates the windows of the run mode in their order and runs its start-up.
-// Errors propagate: the caller reports them as start-up errors.
+// Creates the windows of the run mode in their order, hands each its
+// actions and runs the mode's start-up. Errors propagate: the caller reports
+// them as start-up errors.
 void SetUpRunMode(RunMode mode);
 
 // Frees the saver window, then the Control Panel, then the password window;

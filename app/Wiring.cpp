@@ -1,0 +1,44 @@
+#include "app/Wiring.h"
+
+#include "password/TForm5.h"
+#include "platform/Timer.h"
+#include "saver/SaverRun.h"
+#include "saver/TForm1.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+// Ends the saver run: the run's song file goes, the frames stop and the
+// loop ends.
+void ExitSaverRun() {
+    if (Form1) {
+        ExitSaver(CurrentRun().Selection.CurrentSongFile, *Form1->DXTimer1);
+    }
+}
+
+void ShowPasswordWindow() {
+    Form5->show();
+    Form5->raise();
+    Form5->activateWindow();
+}
+
+}  // namespace
+
+UserActivityActions SaverActivityActions() {
+    return {
+        [] { return Form5->isVisible(); },
+        [] { Form5->PrepareToUnlock(); },
+        ShowPasswordWindow,
+        ExitSaverRun,
+    };
+}
+
+PasswordWindowActions PasswordActions() {
+    return {
+        ExitSaverRun,
+        [] { SaveSettings(); },
+        [] {
+            if (Form1) Form1->MouseExitTimer->SetEnabled(true);
+        },
+    };
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The state of one saver run: what the start-up sets, and what the frame
+// step, the change timers, the input handlers and the end of the run read
+// and change between events. The settings record (config) and the windows
+// live apart; everything else a run holds is here, one field each.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "archive/ContentSelection.h"
+#include "platform/NameList.h"
+#include "platform/PrivateWorkDir.h"
+#include "saver/Orbit.h"
+#include "saver/PictureChanges.h"
+
+struct SaverRun {
+    // Where the four pictures stand on their orbit and where the background
+    // has drifted; the frame step advances it once a frame.
+    OrbitState Orbit;
+    // Mouse moves over the drawing area since start-up; never lowered. The
+    // sixth and every later one count as activity.
+    int32_t MouseMoveCount = 0;
+    // The picture changes: SlotTurn, the slot the last change filled (0 pic1
+    // ... 3 pic4), and RecentPictures, the last four accepted names.
+    PictureChanges Changes;
+    // The name of the background extracted last, by the start-up or by a
+    // background change; its file is deleted once loaded.
+    std::string CurrentBackgroundFile;
+    // Entry names of "bg.ar", listed by the start-up.
+    NameList backgroundfiles;
+    // Entry names of "music.ar", listed by the start-up.
+    NameList songs;
+    // The random picks of pictures, backgrounds and songs: the generator,
+    // the archives they read, PickedCustomPicture, and CurrentSongFile, the
+    // song extracted last, deleted when the saver ends.
+    ContentSelection Selection;
+    // The private folder the run works in, where every extracted file lands;
+    // made when the saver run is set up, removed with everything in it when
+    // it is reset, and null outside a saver run.
+    std::unique_ptr<PrivateWorkDir> WorkingFolder;
+};
+
+// The saver run of the process, made at first use.
+SaverRun& CurrentRun();
+
+// Replaces the process's saver run by a fresh one, every field as at program
+// start, and returns it. References into the old run go stale.
+SaverRun& FreshRun();
