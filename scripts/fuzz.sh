@@ -38,7 +38,7 @@ for line in "${harnesses[@]}"; do
   read -r name seeds max_len <<<"$line"
   work="$build/fuzz/work/$name"
   findings="$build/fuzz/findings/$name"
-  mkdir -p "$work" "$findings"
+  mkdir -p "$work" "$findings" "$build/fuzz/corpus/$seeds"
   log="$build/fuzz/$name.log"
   echo "fuzz: $name for ${seconds}s (seeds: $seeds, inputs up to $max_len bytes)"
   status=0

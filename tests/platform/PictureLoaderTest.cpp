@@ -197,13 +197,7 @@ TEST_F(PictureLoaderTest, OnlyRegularFilesOfAPicturesSizeAreRead) {
             ADD_FAILURE() << "the load waited";
             continue;
         }
-        try {
-            load.get();
-            ADD_FAILURE() << "loaded";
-        } catch (const Exception& error) {
-            EXPECT_STREQ(error.ClassName(), c.errorClass);
-            EXPECT_EQ(error.Message(), c.message);
-        }
+        EXPECT_THAT([&] { load.get(); }, ThrowsError(c.errorClass, c.message));
     }
 }
 
@@ -215,15 +209,8 @@ TEST_F(PictureLoaderTest, AVanishedWorkingFolderStillGivesTheOpenFailure) {
     std::filesystem::create_directory(gone);
     std::filesystem::current_path(gone);
     std::filesystem::remove(gone);
-    try {
-        LoadPictureFile("picture.jpg");
-        ADD_FAILURE() << "loaded";
-    } catch (const Exception& error) {
-        EXPECT_STREQ(error.ClassName(), "EFOpenError");
-        EXPECT_EQ(error.Message(), "Cannot open file \"picture.jpg\". No such file or directory");
-    } catch (const std::exception& error) {
-        ADD_FAILURE() << "not the open failure: " << error.what();
-    }
+    EXPECT_THAT([] { LoadPictureFile("picture.jpg"); },
+                ThrowsError("EFOpenError", "Cannot open file \"picture.jpg\". No such file or directory"));
     std::filesystem::current_path(here);
 }
 
