@@ -1,6 +1,7 @@
 #include "platform/ErrorReport.h"
 
 #include <cstdio>
+#include <new>
 
 #include "platform/MessageBox.h"
 
@@ -44,9 +45,16 @@ const char* ExceptionClassName(const std::exception& error) {
     return "Exception";
 }
 
+std::string ExceptionMessage(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) {
+        return "Out of memory";
+    }
+    return error.what();
+}
+
 void ShowStartupError(const std::exception& error) {
     std::string text = std::string("Exception ") + ExceptionClassName(error) + ": " +
-                       WithFullStop(error.what());
+                       WithFullStop(ExceptionMessage(error));
     // Also on stderr, so a saver started by a desktop's locker leaves a trace
     // in its session log even when nobody answers the box.
     std::fprintf(stderr, "nirra-saver: %s\n", text.c_str());

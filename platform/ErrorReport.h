@@ -30,6 +30,10 @@ void ShowDefaultErrorReport(const std::string& message);
 // their name, anything else is reported as "Exception".
 const char* ExceptionClassName(const std::exception& error);
 
+// The message shown for any exception: an allocation failure is the
+// system's "Out of memory", anything else says what it is.
+std::string ExceptionMessage(const std::exception& error);
+
 // The "Application Error" box for an error that ended a run mode's start-up.
 void ShowStartupError(const std::exception& error);
 
@@ -40,7 +44,7 @@ void Guarded(Handler&& handler) {
     try {
         std::forward<Handler>(handler)();
     } catch (const std::exception& error) {
-        ShowDefaultErrorReport(error.what());
+        ShowDefaultErrorReport(ExceptionMessage(error));
     } catch (...) {
         ShowDefaultErrorReport("Unknown error");
     }

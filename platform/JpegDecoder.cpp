@@ -5,8 +5,11 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Exceptions.h"
 
@@ -34,8 +37,15 @@ void OutputMessage(j_common_ptr) {}
 
 enum class Start { Failed, TooLarge, Started };
 
-// Reads the header and starts decompression into RGB565. Only plain C data
-// lives in this frame, so the jump back from libjpeg skips nothing.
+// libjpeg turns YCCK into CMYK but has no conversion from CMYK to RGB, so
+// four-channel pictures come out as CMYK and are converted here.
+bool IsFourChannel(const jpeg_decompress_struct& cinfo) {
+    return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+// Reads the header and starts decompression into RGB565 (CMYK for
+// four-channel pictures). Only plain C data lives in this frame, so the
+// jump back from libjpeg skips nothing.
 Start StartDecode(jpeg_decompress_struct& cinfo, ErrorManager& errors,
                  const unsigned char* data, size_t size) {
     if (setjmp(errors.escape)) {
@@ -43,7 +53,7 @@ Start StartDecode(jpeg_decompress_struct& cinfo, ErrorManager& errors,
     }
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB565;
+    cinfo.out_color_space = IsFourChannel(cinfo) ? JCS_CMYK : JCS_RGB565;
     cinfo.dither_mode = JDITHER_NONE;
     if (static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height > MaxPixels) {
         return Start::TooLarge;
@@ -52,15 +62,37 @@ Start StartDecode(jpeg_decompress_struct& cinfo, ErrorManager& errors,
     return Start::Started;
 }
 
-// Decodes every scanline into the rows of `rows`, one row per line.
+// Converts one CMYK scanline to RGB565. Adobe's applications write the
+// channels inverted (0 is full ink) and mark such files with their APP14
+// marker; without the marker the channels are plain ink amounts.
+void CmykToRgb565(const unsigned char* cmyk, uint16_t* out, unsigned width, bool inverted) {
+    for (unsigned x = 0; x < width; ++x, cmyk += 4) {
+        const unsigned c = inverted ? cmyk[0] : 255u - cmyk[0];
+        const unsigned m = inverted ? cmyk[1] : 255u - cmyk[1];
+        const unsigned y = inverted ? cmyk[2] : 255u - cmyk[2];
+        const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+        // Each of c, m, y, k is now the light let through, 255 for none taken.
+        const unsigned r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (y * k + 127) / 255;
+        out[x] = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+    }
+}
+
+// Decodes every scanline into the rows of the picture, one row per line,
+// through `cmykRow` for four-channel pictures. `cmykRow` is allocated by the
+// caller: no C++ object may live in a frame that libjpeg jumps out of.
 bool ReadLines(jpeg_decompress_struct& cinfo, ErrorManager& errors, unsigned char* first,
-               size_t stride) {
+               size_t stride, unsigned char* cmykRow) {
     if (setjmp(errors.escape)) {
         return false;
     }
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = first + cinfo.output_scanline * stride;
+        unsigned char* line = first + cinfo.output_scanline * stride;
+        JSAMPROW row = cmykRow != nullptr ? cmykRow : line;
         jpeg_read_scanlines(&cinfo, &row, 1);
+        if (cmykRow != nullptr) {
+            CmykToRgb565(cmykRow, reinterpret_cast<uint16_t*>(line), cinfo.output_width,
+                         cinfo.saw_Adobe_marker);
+        }
     }
     jpeg_finish_decompress(&cinfo);
     return true;
@@ -80,6 +112,9 @@ struct Decompressor {
     ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
 
     [[noreturn]] void Fail() const {
+        // libjpeg's own allocations (a progressive picture holds all of its
+        // coefficients) fail as the system's "Out of memory".
+        if (errors.base.msg_code == JERR_OUT_OF_MEMORY) throw EOutOfMemory("Out of memory");
         throw EJPEG("JPEG error #" + std::to_string(errors.base.msg_code));
     }
 };
@@ -100,8 +135,13 @@ QImage DecodeJpeg(const unsigned char* data, size_t size) {
     if (picture.isNull()) {
         throw EOutOfMemory("Out of memory");
     }
+    std::vector<unsigned char> cmykRow;
+    if (jpeg.cinfo.out_color_space == JCS_CMYK) {
+        cmykRow.resize(static_cast<size_t>(jpeg.cinfo.output_width) * 4);
+    }
     if (!ReadLines(jpeg.cinfo, jpeg.errors, picture.bits(),
-                   static_cast<size_t>(picture.bytesPerLine()))) {
+                   static_cast<size_t>(picture.bytesPerLine()),
+                   cmykRow.empty() ? nullptr : cmykRow.data())) {
         jpeg.Fail();
     }
     return picture;

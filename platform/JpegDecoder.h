@@ -1,6 +1,8 @@
 #pragma once
 // JPEG pictures through libjpeg-turbo, decoded from memory straight into the
-// 16-bit pixel format of the saver's off-screen buffer.
+// 16-bit pixel format of the saver's off-screen buffer: every colour space
+// libjpeg reads (greyscale, YCbCr, RGB, CMYK and YCCK), baseline,
+// progressive or arithmetic-coded, with any chroma subsampling.
 #include <QImage>
 
 #include <cstddef>

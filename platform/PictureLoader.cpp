@@ -1,9 +1,5 @@
 #include "platform/PictureLoader.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,7 +10,9 @@
 #include <unistd.h>
 
 #include "platform/AsciiCase.h"
+#include "platform/BitmapDecoder.h"
 #include "platform/Exceptions.h"
+#include "platform/IconDecoder.h"
 #include "platform/JpegDecoder.h"
 #include "platform/MetafileDecoder.h"
 
@@ -58,49 +56,82 @@ Kind KindOf(const std::string& extension) {
     return Kind::Unknown;
 }
 
-[[noreturn]] void FailToOpen(const std::string& name, int error) {
-    const std::string full = std::filesystem::absolute(name).lexically_normal().string();
-    throw EFOpenError("Cannot open file \"" + full + "\". " + std::strerror(error));
+// The largest file taken for a picture, 256 MiB. The decoders build no
+// picture beyond 64 million pixels, and Qt's readers none beyond 256 MB,
+// which an uncompressed 32-bit bitmap of that size just fills; anything
+// larger cannot be shown, so it is refused before a byte of it is read.
+constexpr off_t MaxPictureFileSize = off_t{256} * 1024 * 1024;
+
+// The name as the open failure shows it: the full path, built by hand so a
+// working folder that has vanished still gives the system's message (with
+// the name as given) instead of a failure of its own.
+std::string FullPathOf(const std::string& name) {
+    std::filesystem::path path(name);
+    if (path.is_relative()) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (error) return name;
+        path = here / path;
+    }
+    return path.lexically_normal().string();
 }
+
+[[noreturn]] void FailToOpen(const std::string& name, int error) {
+    throw EFOpenError("Cannot open file \"" + FullPathOf(name) + "\". " + std::strerror(error));
+}
+
+// Opens the file for reading if it is a regular file. O_NONBLOCK keeps a
+// FIFO from waiting for a writer; the check after opening refuses it, a
+// device such as /dev/zero and a directory, whatever a link points to.
+int OpenRegularFile(const std::string& name, off_t& size) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) FailToOpen(name, errno);
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = EINVAL;
+    }
+    if (error != 0) {
+        ::close(fd);
+        FailToOpen(name, error);
+    }
+    size = info.st_size;
+    return fd;
+}
+
+// Closes the file however the read ends.
+struct ClosedAtEnd {
+    int fd;
+    ~ClosedAtEnd() { ::close(fd); }
+};
 
 // Reads the whole file and closes it before returning, so the caller may
-// delete it as soon as the load is over.
+// delete it as soon as the load is over. A file too large to be a picture,
+// or one that grows beyond that while it is read, is "Out of memory".
 std::vector<unsigned char> ReadWholeFile(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) FailToOpen(name, errno);
-    std::vector<unsigned char> bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-        bytes.reserve(static_cast<size_t>(info.st_size));
-    }
-    unsigned char chunk[65536];
+    off_t size = 0;
+    const ClosedAtEnd file{OpenRegularFile(name, size)};
+    if (size > MaxPictureFileSize) throw EOutOfMemory("Out of memory");
+    // One byte more than the size, so the end of file is met at once.
+    std::vector<unsigned char> bytes(static_cast<size_t>(size) + 1);
+    size_t total = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;  // for instance a directory: EISDIR
-            ::close(fd);
-            FailToOpen(name, error);
+        if (total == bytes.size()) {
+            if (total > static_cast<size_t>(MaxPictureFileSize)) throw EOutOfMemory("Out of memory");
+            bytes.resize(total + 65536);
         }
+        const ssize_t got = ::read(file.fd, bytes.data() + total, bytes.size() - total);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) FailToOpen(name, errno);
         if (got == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        total += static_cast<size_t>(got);
     }
-    ::close(fd);
+    bytes.resize(total);
     return bytes;
-}
-
-// Bitmaps and icons go through Qt's own readers, which are fuzzed upstream.
-QImage ReadWithQt(const char* format, const unsigned char* data, size_t size,
-                  const char* invalidMessage) {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                               static_cast<qsizetype>(size));
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device, format);
-    reader.setAutoTransform(false);
-    QImage picture = reader.read();
-    if (picture.isNull()) throw EInvalidGraphic(invalidMessage);
-    return picture;
 }
 
 }  // namespace
@@ -119,9 +150,9 @@ QImage DecodePicture(const std::string& extension, const unsigned char* data, si
     switch (KindOf(extension)) {
     case Kind::Jpeg: return DecodeJpeg(data, size);
     case Kind::Bitmap:
-        return ConvertForBuffer(ReadWithQt("bmp", data, size, "Bitmap image is not valid"));
+        return ConvertForBuffer(DecodeBitmap(data, size));
     case Kind::Icon:
-        return ConvertForBuffer(ReadWithQt("ico", data, size, "Icon image is not valid"));
+        return ConvertForBuffer(DecodeIcon(data, size));
     case Kind::Metafile: return ConvertForBuffer(DecodeMetafile(data, size));
     case Kind::Unknown: break;
     }

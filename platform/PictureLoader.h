@@ -11,10 +11,12 @@
 #include <vector>
 
 // Reads the file whole, closes it, then decodes it. Raises EFOpenError when
-// the file cannot be opened, EInvalidGraphic for an extension it does not
-// know ("Unknown picture file extension (.%s)") or damaged data ("Metafile
-// is not valid" for a metafile), EJPEG for a JPEG that cannot be decoded,
-// EOutOfMemory for a picture too large to hold.
+// the file cannot be opened or is no regular file (a directory, a FIFO, a
+// device), EOutOfMemory for a file larger than any picture (256 MiB) before
+// reading it or a picture too large to hold, EInvalidGraphic for an
+// extension it does not know ("Unknown picture file extension (.%s)") or
+// damaged data ("Metafile is not valid" for a metafile), EJPEG for a JPEG
+// that cannot be decoded.
 QImage LoadPictureFile(const std::string& name);
 
 // Decodes file contents as the picture type the extension names (without

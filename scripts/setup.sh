@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, run and test.
-# Idempotent: does nothing when all of them are there, and runs
-# `apt-get update` at most once, only when something is missing.
+# Installs every Debian package the project needs to build, run and test,
+# and the packages named as arguments (scripts/fuzz.sh names clang and its
+# fuzzer runtime that way). Idempotent: does nothing when all of them are
+# there, and runs `apt-get update` at most once, only when something is
+# missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +14,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool imagemagick xautolock
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core fonts-liberation
   sqlite3 procps python3 groff-base desktop-file-utils
+  "$@"
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,14 @@ TEST_F(ErrorReportTest, StartupErrorShowsApplicationErrorWithClassAndMessageAndG
 
     EXPECT_EQ(RunGuardedStartup([] {}), 0);
     EXPECT_EQ(shown_.size(), 1u);
+}
+
+TEST_F(ErrorReportTest, AnAllocationFailureIsOutOfMemoryInEitherReport) {
+    Guarded([] { throw std::bad_alloc(); });
+    EXPECT_EQ(RunGuardedStartup([] { throw std::bad_alloc(); }), 1);
+    ASSERT_EQ(shown_.size(), 2u);
+    EXPECT_EQ(shown_[0].text, "Out of memory.");
+    EXPECT_EQ(shown_[1].text, "Exception EOutOfMemory: Out of memory.");
 }
 
 TEST(ExceptionClassName, KeepsTheOriginalClassNames) {

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -11,9 +12,16 @@
 #include <jerror.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 #include "platform/Exceptions.h"
@@ -61,14 +69,24 @@ std::string JpegErrorText(int code) {
     return "JPEG error #" + std::to_string(code);
 }
 
-// Sets the image height and width of the first SOF0 marker.
-QByteArray WithJpegSize(QByteArray jpeg, int width, int height) {
-    const qsizetype sof = jpeg.indexOf("\xff\xc0");
+// Sets the image height and width of the first start-of-frame marker
+// (baseline, or progressive when `marker` says so).
+QByteArray WithJpegSize(QByteArray jpeg, int width, int height, const char* marker = "\xff\xc0") {
+    const qsizetype sof = jpeg.indexOf(marker);
     jpeg[sof + 5] = static_cast<char>(height >> 8);
     jpeg[sof + 6] = static_cast<char>(height & 0xff);
     jpeg[sof + 7] = static_cast<char>(width >> 8);
     jpeg[sof + 8] = static_cast<char>(width & 0xff);
     return jpeg;
+}
+
+// Sets the width and height of a bitmap's 40-byte (or longer) header.
+QByteArray WithBitmapSize(QByteArray bmp, int width, int height) {
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + i] = static_cast<char>(width >> (8 * i));
+        bmp[22 + i] = static_cast<char>(height >> (8 * i));
+    }
+    return bmp;
 }
 
 class PictureLoaderTest : public ::testing::Test {
@@ -138,6 +156,7 @@ TEST_F(PictureLoaderTest, EachFailureHasItsOwnMessage) {
         {"cut_in_header.jpg", jpeg.left(100), true, "EJPEG", JpegErrorText(JERR_NO_IMAGE)},
         {"not_a_jpeg.jpg", bmp, true, "EJPEG", JpegErrorText(JERR_NO_SOI)},
         {"huge.jpg", WithJpegSize(jpeg, 65000, 65000), true, "EOutOfMemory", "Out of memory"},
+        {"huge.bmp", WithBitmapSize(bmp, 30000, 30000), true, "EOutOfMemory", "Out of memory"},
         {"empty.bmp", {}, true, "EInvalidGraphic", "Bitmap image is not valid"},
         {"garbage.bmp", QByteArray("BM") + QByteArray(200, '\x7f'), true, "EInvalidGraphic",
          "Bitmap image is not valid"},
@@ -161,6 +180,90 @@ TEST_F(PictureLoaderTest, ARelativeNameIsReportedWithItsFullPath) {
                 ThrowsError("EFOpenError", "Cannot open file \"" + dir.filePath("gone.jpg").toStdString() +
                                                "\". No such file or directory"));
     std::filesystem::current_path(here);
+}
+
+// Only regular files are read: a FIFO would wait for a writer for ever and a
+// device or a huge file would be read without end. Each fails at once,
+// before a byte is read.
+TEST_F(PictureLoaderTest, OnlyRegularFilesOfAPicturesSizeAreRead) {
+    const std::string fifo = dir.filePath("fifo.jpg").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = dir.filePath("zero.bmp").toStdString();
+    std::filesystem::create_symlink("/dev/zero", zero);
+    // A sparse file: larger than any picture, without taking the disk space.
+    const std::string huge = Write("huge.bmp", bmp);
+    std::filesystem::resize_file(huge, 300ull * 1024 * 1024);
+    struct Case { std::string path; const char* errorClass; std::string message; };
+    const Case cases[] = {
+        {fifo, "EFOpenError", "Cannot open file \"" + fifo + "\". Invalid argument"},
+        {zero, "EFOpenError", "Cannot open file \"" + zero + "\". Invalid argument"},
+        {huge, "EOutOfMemory", "Out of memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        // A load that blocks would hang the test: it runs on a thread of its own.
+        auto load = std::async(std::launch::async, [&] { LoadPictureFile(c.path); });
+        if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            int writer = open(c.path.c_str(), O_WRONLY | O_NONBLOCK);  // frees a waiting reader
+            close(writer);
+            load.wait();
+            ADD_FAILURE() << "the load waited";
+            continue;
+        }
+        EXPECT_THAT([&] { load.get(); }, ThrowsError(c.errorClass, c.message));
+    }
+}
+
+// With the working folder gone, a relative name cannot be made full: the
+// open failure names the file as given, with the system's reason.
+TEST_F(PictureLoaderTest, AVanishedWorkingFolderStillGivesTheOpenFailure) {
+    const auto here = std::filesystem::current_path();
+    const std::string gone = dir.filePath("gone").toStdString();
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);
+    EXPECT_THAT([] { LoadPictureFile("picture.jpg"); },
+                ThrowsError("EFOpenError", "Cannot open file \"picture.jpg\". No such file or directory"));
+    std::filesystem::current_path(here);
+}
+
+// A progressive JPEG holds all of its coefficients while it decodes, in
+// memory libjpeg allocates itself. When that fails the load fails with
+// "Out of memory", like any other allocation. The address space is limited
+// in a child process, so the failure is real.
+TEST_F(PictureLoaderTest, LibjpegsAllocationFailureIsOutOfMemory) {
+    QByteArray progressive;
+    QBuffer device(&progressive);
+    device.open(QIODevice::WriteOnly);
+    QImageWriter writer(&device, "JPG");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(Halves()));
+    // 8000 x 8000 is within the loader's bound, but its coefficients take
+    // about 400 MB.
+    const std::string path = Write("progressive.jpg", WithJpegSize(progressive, 8000, 8000, "\xff\xc2"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (128u << 20);
+        const rlimit limit{room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        int code = 3;
+        try {
+            LoadPictureFile(path);
+            code = 1;
+        } catch (const EOutOfMemory& error) {
+            code = error.Message() == "Out of memory" ? 0 : 2;
+        } catch (...) {
+            code = 2;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: another failure";
 }
 
 TEST_F(PictureLoaderTest, AJpegCutInsideThePictureDataStillLoads) {
