@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/Application.h"
+
 namespace {
 
 MessageBoxFunction& Hook() {
@@ -31,7 +33,10 @@ void ShowMessageBox(const std::string& caption, const std::string& text, Message
     }
     // Without a GUI (an error before the application exists) the box
     // degrades to a line on stderr, so the message is never lost.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // Once the program has been told to end (a termination signal), no box
+    // opens to hold it up.
+    auto* app = Application::Instance();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || (app && app->Terminated())) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return;
     }
