@@ -1,7 +1,7 @@
 // Tavrin's Nirra Screen Saver: the entry point. The first argument picks the
 // run mode: "/S" runs the saver, "/A" sets a new password, "/P" ends at once,
 // anything else opens the Control Panel.
-#include <cstdio>
+#include <memory>
 
 #include "app/RunMode.h"
 #include "app/RunModeSetup.h"
@@ -25,12 +25,13 @@ int main(int argc, char** argv) {
 
     std::string why;
     if (!CanOpenDisplay(why)) {
-        std::fprintf(stderr, "nirra-saver: %s; the %s mode needs a display.\n", why.c_str(),
-                     RunModeName(mode));
+        ReportNoDisplay(why, RunModeName(mode));
         return 1;
     }
 
+    auto displayLoss = std::make_unique<DisplayLossGuard>(RunModeName(mode));
     Application app(argc, argv);
+    displayLoss.reset();
     Application::SetTitle("Tavrin's Nirra Screen Saver");
     TerminationSignals stopSignals;
 

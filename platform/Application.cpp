@@ -42,9 +42,9 @@ std::string Application::Title() {
     return ReportTitle();
 }
 
+// Only the error report takes the title: as Qt's application display name
+// it would be appended to every window's caption on X11.
 void Application::SetTitle(const std::string& title) {
-    // Kept apart from Qt's application display name on purpose: Qt would
-    // append that name to every window's caption.
     SetReportTitle(title);
 }
 
@@ -81,7 +81,10 @@ void Application::Run() {
 
 void Application::Terminate() {
     terminated_ = true;
-    quit();
+    // exit() leaves every running loop, the nested ones of a message box or
+    // dialog included, and also works before the main loop has started (a
+    // start-up error box); quit() would do neither.
+    QCoreApplication::exit(0);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

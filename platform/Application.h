@@ -36,6 +36,8 @@ public:
     // main form closes; returns at once when there is no main form or the
     // application was already told to terminate.
     void Run();
+    // Ends every running loop, nested ones included, and keeps the main
+    // loop and any further message box from starting.
     void Terminate();
     bool Terminated() const { return terminated_; }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/Application.h"
+
 namespace {
 
 MessageBoxFunction& Hook() {
@@ -20,6 +22,11 @@ OkCancelFunction& OkCancelHook() {
 
 bool HaveGui() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+bool Terminating() {
+    const Application* app = Application::Instance();
+    return app && app->Terminated();
 }
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
@@ -40,7 +47,9 @@ void ShowMessageBox(const std::string& caption, const std::string& text, Message
     }
     // Without a GUI (an error before the application exists) the box
     // degrades to a line on stderr, so the message is never lost.
-    if (!HaveGui()) {
+    // Once the program has been told to end (a termination signal), no box
+    // opens to hold it up.
+    if (!HaveGui() || Terminating()) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return;
     }
@@ -56,8 +65,9 @@ MessageBoxFunction SetMessageBoxHook(MessageBoxFunction hook) {
 
 bool AskOkCancel(const std::string& caption, const std::string& text) {
     if (OkCancelHook()) return OkCancelHook()(caption, text);
-    // Without a GUI nobody can answer: the careful answer is Cancel.
-    if (!HaveGui()) {
+    // Without a GUI, or once the program is ending, nobody can answer: the
+    // careful answer is Cancel.
+    if (!HaveGui() || Terminating()) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return false;
     }

@@ -96,7 +96,20 @@ void SaverDisplay::MakePresenter() {
     gl_->Frame = [this] { return &buffer_; };
     gl_->setGeometry(rect());
     connect(gl_, &QOpenGLWidget::frameSwapped, this, &SaverDisplay::FrameShown);
+    // A driver that cannot build the shader program would leave the screen
+    // black for good: the raster painter takes over. Queued, as the view
+    // reports it from inside its own initialisation.
+    connect(gl_, &SaverGLView::ProgramFailed, this, &SaverDisplay::FallBackToRaster,
+            Qt::QueuedConnection);
     gl_->show();
+}
+
+void SaverDisplay::FallBackToRaster() {
+    if (!gl_) return;
+    gl_->hide();
+    gl_->deleteLater();
+    gl_ = nullptr;
+    update();
 }
 
 bool SaverDisplay::CanDraw() const {

@@ -3,7 +3,8 @@
 // mode's size in 16 bits a pixel (RGB565), drawn into by the frame step and
 // presented scaled to the whole area, aspect ratio kept, with black bars.
 // The present runs on the GPU through OpenGL where there is OpenGL, and
-// through Qt's raster painter where there is none. It holds the keyboard
+// through Qt's raster painter where there is none, or where the driver
+// cannot build the OpenGL shader program. It holds the keyboard
 // focus and hides the mouse pointer.
 #include <QImage>
 #include <QWidget>
@@ -67,6 +68,7 @@ protected:
 private:
     static bool OpenGLAvailable();
     void MakePresenter();
+    void FallBackToRaster();
 
     QImage buffer_;
     SaverGLView* gl_ = nullptr;

@@ -26,6 +26,9 @@ void main() {
 }
 )";
 
+const char* vertexSource = VertexShader;
+const char* fragmentSource = FragmentShader;
+
 // Two triangles covering the viewport, in clip coordinates.
 const float QuadCorners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
 
@@ -43,16 +46,24 @@ SaverGLView::~SaverGLView() {
 
 void SaverGLView::initializeGL() {
     initializeOpenGLFunctions();
-    program_.addShaderFromSourceCode(QOpenGLShader::Vertex, VertexShader);
-    program_.addShaderFromSourceCode(QOpenGLShader::Fragment, FragmentShader);
-    program_.bindAttributeLocation("corner", 0);
-    program_.link();
+    const bool built = program_.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexSource) &&
+                       program_.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentSource) &&
+                       (program_.bindAttributeLocation("corner", 0), program_.link());
+    if (!built) {
+        emit ProgramFailed();
+        return;
+    }
     quad_.create();
     quad_.bind();
     quad_.allocate(QuadCorners, sizeof QuadCorners);
     quad_.release();
     // The context goes with the window; free our objects while it is current.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &SaverGLView::Release);
+}
+
+void SaverGLView::UseShaderSources(const char* vertex, const char* fragment) {
+    vertexSource = vertex && *vertex ? vertex : VertexShader;
+    fragmentSource = fragment && *fragment ? fragment : FragmentShader;
 }
 
 void SaverGLView::MakeTexture(const QImage& buffer) {

@@ -23,6 +23,15 @@ public:
     // picture) paints black.
     std::function<const QImage*()> Frame;
 
+    // Replaces the shader sources of views made from now on; empty texts
+    // restore the view's own. Lets a check see the fallback when a driver
+    // cannot build the program.
+    static void UseShaderSources(const char* vertex, const char* fragment);
+
+signals:
+    // The shader program could not be built: this view can show nothing.
+    void ProgramFailed();
+
 protected:
     void initializeGL() override;
     void paintGL() override;

@@ -3,6 +3,7 @@
 #include "platform/ErrorReport.h"
 
 Timer::Timer(QObject* parent) : QObject(parent) {
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Timer::Fire);
 }
 

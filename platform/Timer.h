@@ -5,6 +5,8 @@
 // different interval on an enabled timer starts it anew, while setting the
 // interval it already has, or the enabled state it already has, changes
 // nothing. The handler runs on the GUI thread through the error guard.
+// It keeps to the millisecond: Qt's default coarse timers may fire up to 5 %
+// early, which would cut the grace period short.
 #include <QObject>
 #include <QTimer>
 
@@ -19,6 +21,7 @@ public:
     void SetInterval(int milliseconds);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    Qt::TimerType Type() const { return timer_.timerType(); }
 
     std::function<void()> OnTimer;
 

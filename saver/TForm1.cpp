@@ -12,6 +12,7 @@
 #include "platform/RegularFileExists.h"
 #include "platform/SaverDisplay.h"
 #include "platform/Timer.h"
+#include "platform/WindowActivation.h"
 #include "saver/OrbitFrame.h"
 #include "saver/SaverRun.h"
 #include "settings/TForm2.h"
@@ -74,8 +75,8 @@ void TForm1::ShowAsMainForm() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         setGeometry(screen->geometry());
     }
+    ActivateWhenShown(this);
     showFullScreen();
-    activateWindow();
     raise();
     DXDraw1->setFocus();
 }

@@ -1,7 +1,9 @@
 // Checks the picture a present leaves on a real X server: the buffer scaled
 // to the whole screen with its aspect ratio kept and black bars beside it.
 // Run on a 1024 x 600 screen; "--opengl" presents through OpenGL (Mesa's
-// software rasterizer under Xvfb), otherwise through the raster painter.
+// software rasterizer under Xvfb), otherwise through the raster painter;
+// "--broken-shader" starts on OpenGL with a shader the driver cannot build,
+// and the raster painter must take over.
 // Prints what it found and exits 0 when the screen is right.
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -14,6 +16,7 @@
 
 #include "platform/Application.h"
 #include "platform/SaverDisplay.h"
+#include "platform/SaverGLView.h"
 #include "saver/TForm1.h"
 #include "settings/Tconfig.h"
 
@@ -37,13 +40,14 @@ void PaintPattern(QImage& buffer) {
 // Runs the loop until `frames` presents were shown.
 void ShowFrames(Application& app, SaverDisplay& display, int frames) {
     int shown = 0;
-    QObject::connect(&display, &SaverDisplay::FrameShown, [&] { ++shown; });
+    const auto counting = QObject::connect(&display, &SaverDisplay::FrameShown, [&] { ++shown; });
     QElapsedTimer clock;
     clock.start();
     while (shown < frames && clock.elapsed() < 10000) {
         if (display.CanDraw()) display.Present();
         app.processEvents(QEventLoop::AllEvents, 50);
     }
+    QObject::disconnect(counting);
 }
 
 bool Expect(const QImage& screen, int x, int y, const char* what, bool (*test)(QColor)) {
@@ -57,8 +61,10 @@ bool Expect(const QImage& screen, int x, int y, const char* what, bool (*test)(Q
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool openGL = argc > 1 && std::strcmp(argv[1], "--opengl") == 0;
+    const bool brokenShader = argc > 1 && std::strcmp(argv[1], "--broken-shader") == 0;
+    const bool openGL = brokenShader || (argc > 1 && std::strcmp(argv[1], "--opengl") == 0);
     SaverDisplay::AllowSoftwareOpenGL(openGL);
+    if (brokenShader) SaverGLView::UseShaderSources(nullptr, "this is no shader");
     Application app(argc, argv);
     TForm1 form;
     config.ScreenMode = 0;  // a 640 x 480 buffer, 4:3 on a wider screen
@@ -70,6 +76,13 @@ int main(int argc, char** argv) {
     PaintPattern(form.DXDraw1->Buffer());
     form.ShowAsMainForm();
     ShowFrames(app, *form.DXDraw1, 3);
+    if (brokenShader) {
+        if (form.DXDraw1->UsesOpenGL()) {
+            std::printf("present: still on OpenGL without a shader program\n");
+            return 1;
+        }
+        ShowFrames(app, *form.DXDraw1, 3);  // now through the raster painter
+    }
 
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     // 640 x 480 scaled into 1024 x 600 is 800 x 600 from x = 112.

@@ -56,6 +56,13 @@ TEST(CheckPassword, AcceptsKnownVectorsInLowerAndUpperCaseHex) {
         // The same key under another count or salt belongs to another text.
         EXPECT_FALSE(CheckPassword(v.password, Stored(v.count + 1, kSalt, v.key)));
         EXPECT_FALSE(CheckPassword(v.password, Stored(v.count, "f" + kSalt.substr(1), v.key)));
+        // A stored key one bit off in its first or its last byte: every
+        // byte of the key takes part in the comparison.
+        for (size_t digit : {size_t{1}, v.key.size() - 1}) {
+            std::string key = v.key;
+            key[digit] = key[digit] == '0' ? '1' : '0';
+            EXPECT_FALSE(CheckPassword(v.password, Stored(v.count, kSalt, key))) << key;
+        }
     }
 }
 

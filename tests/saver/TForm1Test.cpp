@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QTest>
+
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "platform/FrameTimer.h"
 #include "platform/SaverDisplay.h"
+#include "platform/Timer.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
 #include "settings/Tconfig.h"
+#include "tests/archive/TestFiles.h"
 
 namespace {
 
@@ -34,6 +41,11 @@ TEST_F(TForm1Test, ComponentsAtCreation) {
     EXPECT_FALSE(form->DXTimer1->Enabled());
     EXPECT_EQ(form->DXTimer1->Interval(), 1);
     EXPECT_TRUE(form->DXTimer1->ActiveOnly());
+    // The grace period: two seconds to the millisecond, off until the
+    // start-up enables it.
+    EXPECT_EQ(form->MouseExitTimer->Interval(), 2000);
+    EXPECT_EQ(form->MouseExitTimer->Type(), Qt::PreciseTimer);
+    EXPECT_FALSE(form->MouseExitTimer->Enabled());
     EXPECT_FALSE(form->DXDraw1->Initialized());
     EXPECT_TRUE(form->DXDraw1->hasMouseTracking());
     EXPECT_EQ(form->DXDraw1->cursor().shape(), Qt::BlankCursor);
@@ -125,6 +137,35 @@ TEST_F(TForm1Test, MouseMovesOverTheDrawingAreaReachItsHandler) {
     QTest::mouseMove(form->DXDraw1, QPoint(20, 30));
     EXPECT_GE(moves, 1);
     EXPECT_EQ(formMoves, 0);
+}
+
+// A background change loads a background from "bg.ar" and deletes the file
+// it extracted, so the working folder never fills up with backgrounds.
+TEST_F(TForm1Test, BackgroundChangeLoadsAndDeletesItsExtractedFile) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("bg-change-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    QImage green(8, 6, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QByteArray bitmap;
+    QBuffer device(&bitmap);
+    device.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(green.save(&device, "BMP"));
+    WriteFile("bg.ar", Entry("wall.bmp", bitmap.toStdString()));
+    SaverRun& run = CurrentRun();
+    run.Selection.BackgroundsArchive = (folder / "bg.ar").string();
+    run.backgroundfiles = {"wall.bmp"};
+
+    config.BackGroundEnabled = true;
+    form->backgroundTimerTimer();
+    EXPECT_EQ(form->backgroundpic.Width(), 8);
+    EXPECT_EQ(run.CurrentBackgroundFile, "wall.bmp");
+    EXPECT_FALSE(fs::exists(folder / "wall.bmp"));
+
+    fs::current_path(before);
+    fs::remove_all(folder);
 }
 
 }  // namespace

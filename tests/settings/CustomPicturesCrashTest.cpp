@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "platform/RegistryPath.h"
 #include "settings/SettingsStore.h"
+#include "settings/Tconfig.h"
 
 namespace {
 
@@ -18,22 +21,56 @@ NameList Pictures(const std::string& prefix, int count) {
     return list;
 }
 
-// A save killed at any moment leaves the old list or the new one, whole.
+// Two settings records that differ in every stored field, so a record
+// pieced together from both shows.
+Tconfig Record(int which) {
+    Tconfig record;
+    record.Music = which ? 2 : 0;
+    record.ScreenMode = which ? 2 : 1;
+    record.PicChangeSpeed = which ? 2222 : 1111;
+    record.RotateSpeed = which ? 22 : 11;
+    record.BackGroundEnabled = which != 0;
+    record.BackGroundSpeed = which ? 22222 : 11111;
+    record.Separation = which ? 2 : 0;
+    return record;
+}
+
+auto Fields(const Tconfig& record) {
+    return std::make_tuple(record.Music, record.ScreenMode, record.PicChangeSpeed,
+                           record.RotateSpeed, record.BackGroundEnabled, record.BackGroundSpeed,
+                           record.Separation);
+}
+
+// How many saves to kill: a short run by default; the store's crash stress
+// script sets NIRRA_CRASH_ROUNDS for a long one.
+int Rounds() {
+    const char* rounds = std::getenv("NIRRA_CRASH_ROUNDS");
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 60;
+}
+
+// A save killed at any moment leaves the old settings and list or the new
+// ones, each whole.
 TEST(CustomPicturesCrash, AKilledSaveLeavesTheOldOrTheNewList) {
     char pattern[] = "/tmp/nirra-crash-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    const NameList shortList = Pictures("short", 7);
-    const NameList longList = Pictures("long", 60);
-    SaveCustomPictures(shortList);
+    const NameList lists[2] = {Pictures("short", 7), Pictures("long", 60)};
+    config = Record(0);
+    SaveSettings();
+    SaveCustomPictures(lists[0]);
 
     std::mt19937 random(12345);
     int interrupted = 0;
-    for (int round = 0; round < 60; ++round) {
+    const int rounds = Rounds();
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         pid_t child = fork();
         if (child == 0) {
-            for (unsigned i = 0;; ++i) SaveCustomPictures(i % 2 ? shortList : longList);
+            for (unsigned i = 0;; ++i) {
+                config = Record(i % 2);
+                SaveSettings();
+                SaveCustomPictures(lists[i % 2]);
+            }
         }
         usleep(std::uniform_int_distribution<useconds_t>(0, 40000)(random));
         kill(child, SIGKILL);
@@ -43,10 +80,16 @@ TEST(CustomPicturesCrash, AKilledSaveLeavesTheOldOrTheNewList) {
 
         NameList loaded;
         ASSERT_NO_THROW(LoadCustomPictures(loaded));
-        EXPECT_TRUE(loaded == shortList || loaded == longList) << loaded.size() << " pictures";
+        EXPECT_TRUE(loaded == lists[0] || loaded == lists[1]) << loaded.size() << " pictures";
+        config = Tconfig();
+        ASSERT_NO_THROW(LoadSettings());
+        EXPECT_TRUE(Fields(config) == Fields(Record(0)) || Fields(config) == Fields(Record(1)))
+            << "a settings record mixed from two saves";
     }
     // The kills did land inside saves, not only between them.
     EXPECT_GT(interrupted, 0);
+    std::printf("%d saves killed, %d inside a transaction; every store opened whole\n", rounds,
+                interrupted);
     std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <cstdlib>
 #include <filesystem>
 
@@ -183,9 +184,17 @@ TEST_F(SettingsStoreTest, WriteDefaultSettingsLeavesTheRecordAndThePassword) {
     const std::string stored = StoredText("Password");
     WriteDefaultSettings();
     EXPECT_EQ(config.Music, 2);
-    EXPECT_EQ(StoredInteger("Music"), 1);
-    EXPECT_EQ(StoredInteger("PicChangeSpeed"), 5000);
-    EXPECT_EQ(StoredInteger("PasswordEnabled"), 0);
+    // Every default, written out here rather than read from the settings
+    // table, so a wrong value in the table shows.
+    const std::pair<const char*, int32_t> defaults[] = {
+        {"Music", 1},           {"ScreenMode", 0},        {"PicChangeSpeed", 5000},
+        {"RotateSpeed", 100},   {"BackGroundEnabled", 1}, {"BackGroundSpeed", 50000},
+        {"Separation", 1},      {"PasswordEnabled", 0},
+    };
+    for (const auto& [name, value] : defaults) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(StoredInteger(name), value);
+    }
     EXPECT_EQ(StoredText("Password"), stored);
     EXPECT_FALSE(Stored("Version"));
 }

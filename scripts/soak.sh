@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The soak: runs the real saver for SECONDS (default 600) on a private Xvfb
+# with a password required, songs repeating, pictures changing every 50 ms
+# and backgrounds every 200 ms, under random input (mouse moves, keys, wrong
+# passwords, Esc, Cancel), then checks: it never ended nor showed an error,
+# its resident memory grew by no more than 2 MB after the first minute (a
+# third of the run when shorter), its open file descriptors are as many as
+# then, its working folder holds at most the current song, and SIGTERM ends
+# it cleanly. Prints the figures; exits 1 on the first failed check.
+# Usage: scripts/soak.sh [SECONDS] (NIRRA_BUILD_DIR picks the build).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${NIRRA_BUILD_DIR:-$root/build}
+duration=${1:-600}
+settle=$((duration / 3 < 60 ? duration / 3 : 60))
+password="soak-secret"
+
+work=$(mktemp -d /tmp/nirra-soak.XXXXXX)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "SOAK FAILED: $*" >&2; exit 1; }
+
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p -m 700 "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/cwd"
+cd "$work/cwd"
+unset QT_QPA_PLATFORM
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+    2>"$work/xvfb.log" &
+pids+=("$!")
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+reg() { "$build/nirra-reg" add "$@" /f >/dev/null; }
+saver_key='HKCU\Software\Tavrin Software\Nirra Screen Saver'
+reg 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1
+reg "$saver_key" /v Password /t REG_SZ /d "$password"
+reg "$saver_key" /v Music /t REG_DWORD /d 2
+reg "$saver_key" /v PicChangeSpeed /t REG_DWORD /d 50
+reg "$saver_key" /v BackGroundEnabled /t REG_DWORD /d 1
+reg "$saver_key" /v BackGroundSpeed /t REG_DWORD /d 200
+
+"$build/nirra-saver" /S >"$work/app.out" 2>"$work/app.err" &
+app=$!
+pids+=("$app")
+for _ in $(seq 150); do
+    xdotool search --onlyvisible --name '^Nirra Screen Saver$' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^Nirra Screen Saver$' >/dev/null 2>&1 || fail "no saver window"
+
+alive() { kill -0 "$app" 2>/dev/null && [ "$(ps -o stat= -p "$app" | cut -c1)" != Z ]; }
+rss() { awk '/^VmRSS/ {print $2}' "/proc/$app/status"; }
+fds() { ls "/proc/$app/fd" | wc -l; }
+error_box() {
+    xdotool search --onlyvisible --name "^(Application Error|Tavrin's Nirra Screen Saver)\$" 2>/dev/null |
+        head -n1 || true
+}
+
+keys=(a b c x space BackSpace Left Shift_L Tab)
+# One random action; never the right password.
+act() {
+    local password_window
+    case $((RANDOM % 6)) in
+    0 | 1) xdotool mousemove $((RANDOM % 1024)) $((RANDOM % 768)) ;;
+    2) xdotool key --clearmodifiers "${keys[RANDOM % ${#keys[@]}]}" ;;
+    3) xdotool type --delay 5 "wrong$RANDOM"; xdotool key Return ;;
+    4) xdotool key Escape ;;
+    5) # Cancel: the password window's Escape, where the window is up.
+       password_window=$(xdotool search --onlyvisible --name '^Password Entry$' 2>/dev/null | head -n1 || true)
+       if [ -n "$password_window" ]; then xdotool key --window "$password_window" Escape; else xdotool key b; fi ;;
+    esac
+}
+
+start=$SECONDS
+base_rss= base_fds=
+while [ $((SECONDS - start)) -lt "$duration" ]; do
+    alive || fail "the saver ended after $((SECONDS - start)) s: $(tail -n3 "$work/app.err")"
+    [ -z "$(error_box)" ] || fail "an error box after $((SECONDS - start)) s: $(tail -n3 "$work/app.err")"
+    if [ -z "$base_rss" ] && [ $((SECONDS - start)) -ge "$settle" ]; then
+        base_rss=$(rss) base_fds=$(fds)
+    fi
+    act || true
+    sleep 0.$((RANDOM % 3 + 1))
+done
+alive || fail "the saver ended at the close of the run"
+end_rss=$(rss) end_fds=$(fds)
+growth=$((end_rss - base_rss))
+
+# The working folder: at most the current song. A change may be between
+# extracting and deleting its picture at the moment of looking, so look a
+# few times.
+folder=$(readlink "/proc/$app/cwd")
+for _ in 1 2 3 4 5; do
+    left=$(ls -A "$folder")
+    [ "$(printf '%s' "$left" | grep -c .)" -le 1 ] && ! printf '%s' "$left" | grep -qv '\.wav$' && break
+    sleep 0.2
+done
+[ "$(printf '%s' "$left" | grep -c .)" -le 1 ] || fail "the working folder holds: $left"
+! printf '%s' "$left" | grep -qv '\.wav$' || fail "the working folder holds more than a song: $left"
+
+kill -TERM "$app"
+for _ in $(seq 40); do alive || break; sleep 0.05; done
+alive && fail "still running two seconds after SIGTERM"
+code=0
+wait "$app" || code=$?
+[ "$code" = 0 ] || fail "exit code $code on SIGTERM"
+[ ! -e "$folder" ] || fail "the working folder stayed after SIGTERM"
+grep -q . "$work/app.err" && fail "the saver wrote to stderr: $(head -n3 "$work/app.err")"
+
+echo "soak: ${duration} s; RSS ${base_rss} kB after ${settle} s, ${end_rss} kB at the end" \
+     "(grew $growth kB); open fds $base_fds then $end_fds; working folder: ${left:-empty}"
+[ "$growth" -le 2048 ] || fail "resident memory grew by $growth kB"
+[ "$end_fds" = "$base_fds" ] || fail "open file descriptors went from $base_fds to $end_fds"
+echo "soak: passed"
