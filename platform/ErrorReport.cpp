@@ -30,8 +30,7 @@ void ShowDefaultErrorReport(const std::string& message) {
     const std::string text = WithFullStop(message);
     // Also on stderr, like the start-up error: a box nobody answers still
     // leaves its text in the session log.
-    std::fprintf(stderr, "nirra-saver: %s
-", text.c_str());
+    std::fprintf(stderr, "nirra-saver: %s\n", text.c_str());
     ShowMessageBox(ReportTitle(), text, MessageIcon::Error);
 }
 
