@@ -2,12 +2,19 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/Form.h"
+#include "platform/GpuPresence.h"
 
 namespace {
 Application* current = nullptr;
+
+// What must happen before Qt's platform starts; hands the count through.
+int& BeforePlatform(int& argc) {
+    KeepOpenGLUnloadedWithoutGpu();
+    return argc;
+}
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv) : QApplication(BeforePlatform(argc), argv) {
     current = this;
     // The main form's close ends the loop, not the last visible window:
     // in saver mode the Control Panel and password windows exist hidden.

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/Application.h"
+#include "platform/GpuPresence.h"
 #include "platform/SaverDisplay.h"
 #include "saver/TForm1.h"
 #include "settings/Tconfig.h"
@@ -58,7 +59,7 @@ bool Expect(const QImage& screen, int x, int y, const char* what, bool (*test)(Q
 
 int main(int argc, char** argv) {
     const bool openGL = argc > 1 && std::strcmp(argv[1], "--opengl") == 0;
-    SaverDisplay::AllowSoftwareOpenGL(openGL);
+    AllowSoftwareOpenGL(openGL);
     Application app(argc, argv);
     TForm1 form;
     config.ScreenMode = 0;  // a 640 x 480 buffer, 4:3 on a wider screen
