@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "present_cpu: cannot start Xvfb\n");
         return 1;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // figures appear as they are measured
     MakePrivateHome();
     const double baseline = FrameStepLoad();
     std::printf("frame step alone at %.0f fps: %.4f core\n", FramesPerSecond, baseline);
