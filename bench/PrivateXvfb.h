@@ -46,6 +46,8 @@ public:
     PrivateXvfb& operator=(const PrivateXvfb&) = delete;
 
     bool Started() const { return started_; }
+    // The server's process, for measuring what it costs.
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = 0;

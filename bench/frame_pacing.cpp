@@ -21,6 +21,7 @@
 #include "bench/PrivateXvfb.h"
 #include "platform/Application.h"
 #include "platform/FrameTimer.h"
+#include "platform/GpuPresence.h"
 #include "platform/SaverDisplay.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
@@ -28,7 +29,7 @@
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-    SaverDisplay::AllowSoftwareOpenGL(argc > 2 && std::string(argv[2]) == "--software-gl");
+    AllowSoftwareOpenGL(argc > 2 && std::string(argv[2]) == "--software-gl");
     PrivateXvfb xvfb("1920x1080x24");
     if (!xvfb.Started()) {
         std::fprintf(stderr, "frame_pacing: cannot start Xvfb\n");

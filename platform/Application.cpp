@@ -6,6 +6,7 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/Form.h"
+#include "platform/GpuPresence.h"
 
 namespace {
 Application* current = nullptr;
@@ -15,15 +16,18 @@ std::vector<std::string>& Arguments() {
     return arguments;
 }
 
-// Keeps the arguments as given: QApplication removes the options it knows.
-int& RememberArguments(int& argc, char** argv) {
+// What must happen before Qt's platform starts: the arguments are kept as
+// given (QApplication removes the options it knows), and no OpenGL driver
+// is loaded where there is no GPU. Hands the count through.
+int& BeforePlatform(int& argc, char** argv) {
     Arguments().assign(argv, argv + argc);
+    KeepOpenGLUnloadedWithoutGpu();
     return argc;
 }
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(RememberArguments(argc, argv), argv) {
+Application::Application(int& argc, char** argv) : QApplication(BeforePlatform(argc, argv), argv) {
     current = this;
     // The main form's close ends the loop, not the last visible window:
     // in saver mode the Control Panel and password windows exist hidden.

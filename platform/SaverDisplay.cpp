@@ -6,17 +6,19 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
 #include "platform/Exceptions.h"
 #include "platform/FitRect.h"
+#include "platform/GpuPresence.h"
+#include "platform/RasterScaler.h"
 #include "platform/SaverGLView.h"
 
 namespace {
-
-bool softwareOpenGLAllowed = false;
 
 // Whether a renderer name is a software rasterizer rather than a GPU.
 bool IsSoftwareRenderer(const QByteArray& renderer) {
@@ -34,6 +36,7 @@ SaverDisplay::SaverDisplay(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     // Every pixel is painted here; nothing beneath needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
 }
 
 SaverDisplay::~SaverDisplay() {
@@ -74,6 +77,7 @@ void SaverDisplay::Finalize() {
 // software rasterizer is no GPU: scaling in it costs more processor time
 // than Qt's raster painter, so the raster present is used there.
 bool SaverDisplay::OpenGLAvailable() {
+    if (!OpenGLWorthProbing()) return false;
     QOpenGLContext context;
     if (!context.create()) return false;
     QOffscreenSurface surface;
@@ -81,13 +85,9 @@ bool SaverDisplay::OpenGLAvailable() {
     if (!context.makeCurrent(&surface)) return false;
     const auto* renderer = context.functions()->glGetString(GL_RENDERER);
     const QByteArray name(renderer ? reinterpret_cast<const char*>(renderer) : "");
-    const bool usable = renderer && (softwareOpenGLAllowed || !IsSoftwareRenderer(name));
+    const bool usable = renderer && (SoftwareOpenGLAllowed() || !IsSoftwareRenderer(name));
     context.doneCurrent();
     return usable;
-}
-
-void SaverDisplay::AllowSoftwareOpenGL(bool allowed) {
-    softwareOpenGLAllowed = allowed;
 }
 
 void SaverDisplay::MakePresenter() {
@@ -124,7 +124,8 @@ void SaverDisplay::Present() {
     if (gl_) {
         gl_->update();
     } else {
-        update();
+        // Only the picture changes from frame to frame; the bars stay.
+        update(FitRect(buffer_.size(), size()));
     }
 }
 
@@ -134,15 +135,37 @@ void SaverDisplay::Restore() {
     Present();
 }
 
-void SaverDisplay::paintEvent(QPaintEvent*) {
+// A frame repaints the picture alone; the bars are filled only where the
+// system asks for more (a new size, a newly exposed window).
+void SaverDisplay::paintEvent(QPaintEvent* event) {
     if (gl_) return;  // the GPU view covers the whole area
+    const QRect target = FitRect(buffer_.size(), size());
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (!buffer_.isNull()) {
-        painter.drawImage(FitRect(buffer_.size(), size()), buffer_);
+    for (const QRect& bar : event->region() - QRegion(target)) {
+        painter.fillRect(bar, Qt::black);
     }
+    if (!buffer_.isNull()) PaintPicture(painter, event->region(), target);
     painter.end();
     emit FrameShown();
+}
+
+// Writes the scaled picture straight into the backing store where that is a
+// plain 32-bit picture at one device pixel a pixel; anything else goes
+// through the painter.
+void SaverDisplay::PaintPicture(QPainter& painter, const QRegion& region, const QRect& target) {
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QTransform toDevice = painter.deviceTransform();
+    auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
+                                                                   : nullptr;
+    if (!image || toDevice.type() > QTransform::TxTranslate ||
+        !RasterScaler::Supports(image->format())) {
+        painter.drawImage(target, buffer_);
+        return;
+    }
+    const QPoint offset(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    for (const QRect& part : region) {
+        scaler_.Scale(buffer_, *image, target.translated(offset), part.translated(offset));
+    }
 }
 
 void SaverDisplay::resizeEvent(QResizeEvent* event) {

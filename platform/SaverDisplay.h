@@ -3,8 +3,8 @@
 // mode's size in 16 bits a pixel (RGB565), drawn into by the frame step and
 // presented scaled to the whole area, aspect ratio kept, with black bars.
 // The present runs on the GPU through OpenGL where there is OpenGL, and
-// through Qt's raster painter where there is none, or where the driver
-// cannot build the OpenGL shader program. It holds the keyboard
+// through the processor where there is none (see RasterScaler), or where the
+// driver cannot build the OpenGL shader program. It holds the keyboard
 // focus and hides the mouse pointer.
 #include <QImage>
 #include <QWidget>
@@ -12,6 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/RasterScaler.h"
+
+class QPainter;
 class SaverGLView;
 
 class SaverDisplay : public QWidget {
@@ -44,10 +47,6 @@ public:
     int ScreenWidth() const { return buffer_.width(); }
     int ScreenHeight() const { return buffer_.height(); }
 
-    // Whether a software OpenGL rasterizer may present (for measuring it);
-    // by default only a GPU does, and software falls back to the raster path.
-    static void AllowSoftwareOpenGL(bool allowed);
-
     // The mouse moved over the area.
     std::function<void()> OnMouseMove;
     // A key that types a character (its text, UTF-8), including Enter,
@@ -69,8 +68,10 @@ private:
     static bool OpenGLAvailable();
     void MakePresenter();
     void FallBackToRaster();
+    void PaintPicture(QPainter& painter, const QRegion& region, const QRect& target);
 
     QImage buffer_;
     SaverGLView* gl_ = nullptr;
+    RasterScaler scaler_;
     bool initialized_ = false;
 };

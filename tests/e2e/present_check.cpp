@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/Application.h"
+#include "platform/GpuPresence.h"
 #include "platform/SaverDisplay.h"
 #include "platform/SaverGLView.h"
 #include "saver/TForm1.h"
@@ -63,7 +64,7 @@ bool Expect(const QImage& screen, int x, int y, const char* what, bool (*test)(Q
 int main(int argc, char** argv) {
     const bool brokenShader = argc > 1 && std::strcmp(argv[1], "--broken-shader") == 0;
     const bool openGL = brokenShader || (argc > 1 && std::strcmp(argv[1], "--opengl") == 0);
-    SaverDisplay::AllowSoftwareOpenGL(openGL);
+    AllowSoftwareOpenGL(openGL);
     if (brokenShader) SaverGLView::UseShaderSources(nullptr, "this is no shader");
     Application app(argc, argv);
     TForm1 form;
