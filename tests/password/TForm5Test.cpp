@@ -160,7 +160,9 @@ TEST_F(TForm5Test, OkUnlocksOnlyWithTheStoredPassword) {
         QTest::keyClick(form_->password, Qt::Key_Return);
         EXPECT_EQ(exits_, c.unlocks ? 1 : 0);
         EXPECT_EQ(form_->isVisible(), !c.unlocks);
-        if (!c.unlocks) EXPECT_EQ(Text(), "") << "a refused text is emptied";
+        if (!c.unlocks) {
+            EXPECT_EQ(Text(), "") << "a refused text is emptied";
+        }
         EXPECT_TRUE(boxes_.empty()) << "no message for a wrong password";
         EXPECT_FALSE(app_->Terminated()) << "the window leaves the end to the saver";
     }
