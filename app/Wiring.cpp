@@ -16,7 +16,8 @@ void ExitSaverRun() {
     }
 }
 
-void ShowPasswordWindow() {
+// Shows the password window over the running saver, which animates on.
+void ShowPasswordOverSaver() {
     Form5->show();
     Form5->raise();
     Form5->activateWindow();
@@ -28,7 +29,7 @@ UserActivityActions SaverActivityActions() {
     return {
         [] { return Form5->isVisible(); },
         [] { Form5->PrepareToUnlock(); },
-        ShowPasswordWindow,
+        ShowPasswordOverSaver,
         ExitSaverRun,
     };
 }
