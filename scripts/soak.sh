@@ -96,15 +96,17 @@ growth=$((end_rss - base_rss))
 
 # The working folder: at most the current song. A change may be between
 # extracting and deleting its picture at the moment of looking, so look a
-# few times.
+# few times. A song is any file the player takes (the sample music holds
+# WAV and MIDI songs).
+songs='\.(wav|mid|midi|ogg|mp3|flac)$'
 folder=$(readlink "/proc/$app/cwd")
 for _ in 1 2 3 4 5; do
     left=$(ls -A "$folder")
-    [ "$(printf '%s' "$left" | grep -c .)" -le 1 ] && ! printf '%s' "$left" | grep -qv '\.wav$' && break
+    [ "$(printf '%s' "$left" | grep -c .)" -le 1 ] && ! printf '%s' "$left" | grep -qvE "$songs" && break
     sleep 0.2
 done
 [ "$(printf '%s' "$left" | grep -c .)" -le 1 ] || fail "the working folder holds: $left"
-! printf '%s' "$left" | grep -qv '\.wav$' || fail "the working folder holds more than a song: $left"
+! printf '%s' "$left" | grep -qvE "$songs" || fail "the working folder holds more than a song: $left"
 
 kill -TERM "$app"
 for _ in $(seq 40); do alive || break; sleep 0.05; done
