@@ -183,53 +183,64 @@ QByteArray MasksAfterHeader(const QByteArray& b) {
     return out;
 }
 
+// A JPEG read from memory and a new one written to memory, set up and torn
+// down once for the reworks below.
+class JpegRecoder {
+public:
+    explicit JpegRecoder(const QByteArray& in) {
+        src.err = jpeg_std_error(&srcErrors_);
+        dst.err = jpeg_std_error(&dstErrors_);
+        jpeg_create_decompress(&src);
+        jpeg_create_compress(&dst);
+        jpeg_mem_src(&src, reinterpret_cast<const unsigned char*>(in.constData()), in.size());
+        jpeg_read_header(&src, TRUE);
+        jpeg_mem_dest(&dst, &out_, &outSize_);
+    }
+    ~JpegRecoder() {
+        jpeg_destroy_decompress(&src);
+        jpeg_destroy_compress(&dst);
+        free(out_);
+    }
+    JpegRecoder(const JpegRecoder&) = delete;
+    JpegRecoder& operator=(const JpegRecoder&) = delete;
+
+    // Ends both sides and returns the written file.
+    QByteArray Finish() {
+        jpeg_finish_compress(&dst);
+        jpeg_finish_decompress(&src);
+        return QByteArray(reinterpret_cast<const char*>(out_), static_cast<qsizetype>(outSize_));
+    }
+
+    jpeg_decompress_struct src{};
+    jpeg_compress_struct dst{};
+
+private:
+    jpeg_error_mgr srcErrors_{}, dstErrors_{};
+    unsigned char* out_ = nullptr;
+    unsigned long outSize_ = 0;
+};
+
 // Copies the JPEG's coefficients unchanged into a new file, arithmetic-coded
 // or with restart markers, as jpegtran does.
 QByteArray Transcode(const QByteArray& in, Rework rework) {
-    jpeg_decompress_struct src{};
-    jpeg_compress_struct dst{};
-    jpeg_error_mgr srcErrors{}, dstErrors{};
-    src.err = jpeg_std_error(&srcErrors);
-    dst.err = jpeg_std_error(&dstErrors);
-    jpeg_create_decompress(&src);
-    jpeg_create_compress(&dst);
-    jpeg_mem_src(&src, reinterpret_cast<const unsigned char*>(in.constData()), in.size());
-    jpeg_read_header(&src, TRUE);
-    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&src);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&dst, &out, &outSize);
-    jpeg_copy_critical_parameters(&src, &dst);
-    dst.arith_code = rework == Rework::Arithmetic;
-    dst.restart_in_rows = rework == Rework::Restarts ? 1 : 0;
-    jpeg_write_coefficients(&dst, coefficients);
-    jpeg_finish_compress(&dst);
-    jpeg_finish_decompress(&src);
-    jpeg_destroy_decompress(&src);
-    jpeg_destroy_compress(&dst);
-    QByteArray result(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize));
-    free(out);
-    return result;
+    JpegRecoder jpeg(in);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&jpeg.src);
+    jpeg_copy_critical_parameters(&jpeg.src, &jpeg.dst);
+    jpeg.dst.arith_code = rework == Rework::Arithmetic;
+    jpeg.dst.restart_in_rows = rework == Rework::Restarts ? 1 : 0;
+    jpeg_write_coefficients(&jpeg.dst, coefficients);
+    return jpeg.Finish();
 }
 
 // Decodes ImageMagick's YCCK file to its (Adobe-inverted) CMYK values and
 // codes them again as CMYK: with the Adobe marker as they are, or without
 // it as plain ink amounts.
 QByteArray AsCmyk(const QByteArray& in, bool adobeMarker) {
-    jpeg_decompress_struct src{};
-    jpeg_compress_struct dst{};
-    jpeg_error_mgr srcErrors{}, dstErrors{};
-    src.err = jpeg_std_error(&srcErrors);
-    dst.err = jpeg_std_error(&dstErrors);
-    jpeg_create_decompress(&src);
-    jpeg_create_compress(&dst);
-    jpeg_mem_src(&src, reinterpret_cast<const unsigned char*>(in.constData()), in.size());
-    jpeg_read_header(&src, TRUE);
+    JpegRecoder jpeg(in);
+    jpeg_decompress_struct& src = jpeg.src;
+    jpeg_compress_struct& dst = jpeg.dst;
     src.out_color_space = JCS_CMYK;
     jpeg_start_decompress(&src);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&dst, &out, &outSize);
     dst.image_width = src.output_width;
     dst.image_height = src.output_height;
     dst.input_components = 4;
@@ -248,13 +259,7 @@ QByteArray AsCmyk(const QByteArray& in, bool adobeMarker) {
         }
         jpeg_write_scanlines(&dst, &line, 1);
     }
-    jpeg_finish_compress(&dst);
-    jpeg_finish_decompress(&src);
-    jpeg_destroy_decompress(&src);
-    jpeg_destroy_compress(&dst);
-    QByteArray result(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize));
-    free(out);
-    return result;
+    return jpeg.Finish();
 }
 
 QByteArray Reworked(const QByteArray& file, Rework rework) {
