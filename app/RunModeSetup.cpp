@@ -5,6 +5,7 @@
 #include "app/Wiring.h"
 #include "password/TForm5.h"
 #include "platform/PrivateWorkDir.h"
+#include "platform/ScreenCovers.h"
 #include "platform/ScreenHold.h"
 #include "saver/SaverRun.h"
 #include "saver/StartSaver.h"
@@ -18,6 +19,8 @@ namespace {
 // Held while a saver run asks for a password: the keyboard and the pointer
 // are the saver's, and its window refuses to close.
 std::unique_ptr<ScreenHold> screenHold;
+// Black windows over the screens the saver does not draw on.
+std::unique_ptr<ScreenCovers> screenCovers;
 
 void SetUpSaver() {
     // Extracted pictures, backgrounds and songs land in the run's private
@@ -33,6 +36,8 @@ void SetUpSaver() {
     Form2->hide();
     Form1->move(0, 0);
     StartSaver();
+    screenCovers = std::make_unique<ScreenCovers>(Form1);
+    ForwardCoverInput(*screenCovers);
     if (config.PasswordEnabled) {
         screenHold = std::make_unique<ScreenHold>(Form1);
     }
@@ -73,6 +78,7 @@ void SetUpRunMode(RunMode mode) {
 
 void FreeForms() {
     screenHold.reset();
+    screenCovers.reset();
     Free(Form1);
     Free(Form2);
     Free(Form5);

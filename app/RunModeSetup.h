@@ -8,8 +8,9 @@
 // them as start-up errors.
 void SetUpRunMode(RunMode mode);
 
-// Lets the screen go, then frees the saver window, the Control Panel and the
-// password window in this order; windows never created are skipped.
+// Lets the screen go, takes the covers of the other screens away, then
+// frees the saver window, the Control Panel and the password window in this
+// order; windows never created are skipped.
 void FreeForms();
 
 // Goes back to the folder the program started in and removes the saver

@@ -1,6 +1,7 @@
 #include "app/Wiring.h"
 
 #include "password/TForm5.h"
+#include "platform/ScreenCovers.h"
 #include "platform/Timer.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
@@ -41,5 +42,14 @@ PasswordWindowActions PasswordActions() {
         [] {
             if (Form1) Form1->MouseExitTimer->SetEnabled(true);
         },
+    };
+}
+
+void ForwardCoverInput(ScreenCovers& covers) {
+    covers.OnMouseMove = [] {
+        if (Form1) Form1->DXDraw1MouseMove();
+    };
+    covers.OnKeyPress = [](const std::string&) {
+        if (Form1) Form1->DXDraw1KeyPress();
     };
 }

@@ -5,6 +5,8 @@
 #include "password/PasswordWindowActions.h"
 #include "saver/UserActivity.h"
 
+class ScreenCovers;
+
 // The saver window's reaction to the user: the password window's state and
 // showing, and the end of the saver run.
 UserActivityActions SaverActivityActions();
@@ -13,3 +15,7 @@ UserActivityActions SaverActivityActions();
 // store, and the saver's grace timer. In the set-password mode no saver
 // runs, and its two saver actions do nothing.
 PasswordWindowActions PasswordActions();
+
+// The covers of the other screens hand their input to the saver window's
+// drawing area: the same mouse filter, grace period and password window.
+void ForwardCoverInput(ScreenCovers& covers);

@@ -17,6 +17,7 @@
 #include "platform/GpuPresence.h"
 #include "platform/RasterScaler.h"
 #include "platform/SaverGLView.h"
+#include "platform/TypedCharacter.h"
 
 namespace {
 
@@ -183,7 +184,6 @@ void SaverDisplay::mouseMoveEvent(QMouseEvent* event) {
 // Delete types no character, whatever text the system gives it.
 void SaverDisplay::keyPressEvent(QKeyEvent* event) {
     event->accept();
-    const QString text = event->text();
-    if (text.isEmpty() || event->key() == Qt::Key_Delete) return;
-    if (OnKeyPress) OnKeyPress(text.toStdString());
+    const std::string text = TypedCharacter(*event);
+    if (!text.empty() && OnKeyPress) OnKeyPress(text);
 }

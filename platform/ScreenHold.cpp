@@ -44,9 +44,11 @@ bool GrabKeyboard(xcb_connection_t* connection, xcb_window_t window) {
 }
 
 // Windows that take part in the keyboard's hand-over: the program's own
-// dialogs and boxes, not tool tips or menus, which manage their own input.
+// dialogs and boxes, not tool tips or menus, which manage their own input,
+// nor windows that never take the focus (the covers of the other screens),
+// which would take the keyboard from the saver and the password window.
 bool IsHandOverWindow(const QWidget* widget) {
-    if (!widget->isWindow()) return false;
+    if (!widget->isWindow() || widget->testAttribute(Qt::WA_X11DoNotAcceptFocus)) return false;
     const Qt::WindowType type = widget->windowType();
     return type != Qt::ToolTip && type != Qt::Popup && type != Qt::Desktop;
 }

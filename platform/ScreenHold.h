@@ -7,7 +7,8 @@
 // The pointer grab stays on the holding window and lets our own windows see
 // their pointer events as usual. The keyboard follows the program's newest
 // visible window: the password window while it shows, an error box while
-// one is open, the holding window otherwise.
+// one is open, the holding window otherwise. Windows that never take the
+// focus (the covers of the other screens) never get it.
 //
 // Where there is no X11 display (Qt's offscreen platform in the unit tests)
 // nothing is grabbed, but the close is still refused.

@@ -7,11 +7,13 @@
 
 #include <unistd.h>
 
+#include "platform/BlackScreenWindow.h"
 #include "platform/FrameTimer.h"
 #include "platform/MediaPlayer.h"
 #include "platform/RegularFileExists.h"
 #include "platform/SaverDisplay.h"
 #include "platform/Timer.h"
+#include "platform/TypedCharacter.h"
 #include "platform/WindowActivation.h"
 #include "saver/OrbitFrame.h"
 #include "saver/SaverRun.h"
@@ -22,13 +24,7 @@ TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* parent) : Form(parent) {
     setWindowTitle("Nirra Screen Saver");
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setCursor(Qt::BlankCursor);
-    setMouseTracking(true);
-    setAutoFillBackground(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
+    MakeBlackScreenWindow(*this);
 
     DXDraw1 = new SaverDisplay(this);
     auto* layout = new QVBoxLayout(this);
@@ -129,10 +125,8 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
 void TForm1::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (FormKeyDown) FormKeyDown(event->key());
-    const QString text = event->text();
-    if (!text.isEmpty() && event->key() != Qt::Key_Delete && FormKeyPress) {
-        FormKeyPress(text.toStdString());
-    }
+    const std::string text = TypedCharacter(*event);
+    if (!text.empty() && FormKeyPress) FormKeyPress(text);
 }
 
 void TForm1::BitMapTimerTimer() {
