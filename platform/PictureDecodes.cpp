@@ -6,19 +6,7 @@
 #include <mutex>
 #include <utility>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "platform/ErrorReport.h"
-
-namespace {
-
-// The worker's niceness: high enough that the GUI thread and the X server
-// win the processor whenever they need it, low enough that the decodes
-// still keep pace on a busy machine.
-constexpr int WorkerNiceness = 10;
-
-}  // namespace
 
 struct PictureDecodes::Mailbox {
     std::mutex lock;
@@ -44,15 +32,9 @@ PictureDecodes::PictureDecodes(Runner runner)
     // One worker: the decodes finish in the order they were asked for, and
     // at most one picture's memory is being built at a time.
     pool_.setMaxThreadCount(1);
-    if (!runner_) {
-        runner_ = [this](Task task) {
-            pool_.start([task = std::move(task)] {
-                // The frames come first: a decode takes what time they leave.
-                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), WorkerNiceness);
-                task();
-            });
-        };
-    }
+    // The worker keeps the normal priority: in the saver_run benchmark a
+    // lowered one (nice, or the idle class) made more frames late, not fewer.
+    if (!runner_) runner_ = [this](Task task) { pool_.start(std::move(task)); };
 }
 
 PictureDecodes::~PictureDecodes() {
