@@ -29,6 +29,7 @@
 #include "platform/InstallDirectory.h"
 #include "platform/MessageBox.h"
 #include "platform/PictureLoader.h"
+#include "platform/PictureSlot.h"
 #include "platform/Registry.h"
 #include "platform/SaverDisplay.h"
 #include "platform/Timer.h"
@@ -116,7 +117,28 @@ std::vector<double> DecodeTimes(int rounds) {
 struct RunFigures {
     std::vector<double> shown;    // when each frame was shown, ms from the start
     std::vector<double> changes;  // how long each picture change held the GUI thread
+    std::vector<double> arrivals; // from a change's tick to the first frame with its picture
     double rate = 60;             // the screen's refresh rate
+};
+
+// Follows the four slots from frame to frame: when a slot shows a picture it
+// did not show before, the time since that slot's change ticked is an
+// arrival.
+struct ArrivalWatch {
+    double asked[4] = {-1, -1, -1, -1};  // the pending change's tick, ms; -1 for none
+    qint64 shown[4] = {0, 0, 0, 0};      // the picture each slot showed last
+
+    void Changed(int slot, double tick) { asked[slot] = tick; }
+    void FrameShown(double now, std::vector<double>& arrivals) {
+        const PictureSlot* const pictures[4] = {&Form1->pic1, &Form1->pic2, &Form1->pic3, &Form1->pic4};
+        for (int k = 0; k < 4; ++k) {
+            const qint64 key = pictures[k]->Picture().cacheKey();
+            if (key == shown[k]) continue;
+            shown[k] = key;
+            if (asked[k] >= 0) arrivals.push_back(now - asked[k]);
+            asked[k] = -1;
+        }
+    }
 };
 
 // Runs the saver as the program does for `seconds`, with the pictures of
@@ -133,15 +155,19 @@ RunFigures RunSaver(Application& app, double seconds, const std::string& picture
     SetUpRunMode(RunMode::Saver);
 
     RunFigures figures;
+    ArrivalWatch watch;
+    const auto start = Clock::now();
     auto change = Form1->BitMapTimer->OnTimer;
     Form1->BitMapTimer->OnTimer = [&] {
-        const auto start = Clock::now();
+        const auto tick = Clock::now();
         change();
-        figures.changes.push_back(MillisecondsSince(start));
+        figures.changes.push_back(MillisecondsSince(tick));
+        watch.Changed(CurrentRun().Changes.SlotTurn, MillisecondsSince(start) - figures.changes.back());
     };
-    const auto start = Clock::now();
-    QObject::connect(Form1->DXDraw1, &SaverDisplay::FrameShown,
-                     [&] { figures.shown.push_back(MillisecondsSince(start)); });
+    QObject::connect(Form1->DXDraw1, &SaverDisplay::FrameShown, [&] {
+        figures.shown.push_back(MillisecondsSince(start));
+        watch.FrameShown(figures.shown.back(), figures.arrivals);
+    });
     // The loop runs as Application::Run runs it, but ends without ending
     // the application, so that a second run can follow.
     Form1->ShowAsMainForm();
@@ -152,6 +178,12 @@ RunFigures RunSaver(Application& app, double seconds, const std::string& picture
     figures.rate = rate >= 1 ? rate : 60;
     std::printf("present: %s\n", Form1->DXDraw1->UsesOpenGL() ? "OpenGL" : "raster");
     ReportFrames(figures.shown, figures.rate);
+    std::printf("new pictures on the screen: %zu of %zu changes, mean %.1f ms, worst %.1f ms "
+                "after the change's tick\n",
+                figures.arrivals.size(), figures.changes.size(), Mean(figures.arrivals),
+                figures.arrivals.empty()
+                    ? 0.0
+                    : *std::max_element(figures.arrivals.begin(), figures.arrivals.end()));
     FreeForms();
     return figures;
 }
