@@ -1,6 +1,7 @@
 #pragma once
 // Figures of a run of displayed frames: the rate, the median and 99th
-// percentile of the intervals, and the frames later than 1.5 refresh periods.
+// percentile of the intervals, the worst interval and the frames later than
+// 1.5 refresh periods.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -12,17 +13,38 @@ inline double Percentile(std::vector<double> values, double fraction) {
 }
 
 // `shown` holds the times in milliseconds at which frames were shown.
-inline void ReportFrames(const std::vector<double>& shown, double refreshRate) {
+inline std::vector<double> FrameIntervals(const std::vector<double>& shown) {
     std::vector<double> intervals;
     for (size_t i = 1; i < shown.size(); ++i) intervals.push_back(shown[i] - shown[i - 1]);
+    return intervals;
+}
+
+// How late the latest frames came, in refresh periods.
+struct Lateness {
+    double WorstPeriods = 0;  // the longest interval between two frames
+    long Late = 0;            // intervals longer than 1.5 periods
+};
+
+inline Lateness LatenessOf(const std::vector<double>& shown, double refreshRate) {
     const double period = 1000.0 / refreshRate;
-    const auto late = std::count_if(intervals.begin(), intervals.end(),
-                                    [&](double ms) { return ms > 1.5 * period; });
+    Lateness figures;
+    for (double ms : FrameIntervals(shown)) {
+        figures.WorstPeriods = std::max(figures.WorstPeriods, ms / period);
+        if (ms > 1.5 * period) ++figures.Late;
+    }
+    return figures;
+}
+
+inline void ReportFrames(const std::vector<double>& shown, double refreshRate) {
+    const std::vector<double> intervals = FrameIntervals(shown);
+    const Lateness lateness = LatenessOf(shown, refreshRate);
     // The rate counts from the first frame shown, after the window came up.
     const double span = shown.size() > 1 ? (shown.back() - shown.front()) / 1000 : 0;
     std::printf("screen refresh %.2f Hz\n", refreshRate);
     std::printf("frames shown: %zu in %.2f s = %.2f fps\n", shown.size(), span,
                 span > 0 ? static_cast<double>(shown.size() - 1) / span : 0.0);
-    std::printf("frame interval: median %.2f ms, p99 %.2f ms; later than 1.5 periods: %ld\n",
-                Percentile(intervals, 0.5), Percentile(intervals, 0.99), static_cast<long>(late));
+    std::printf("frame interval: median %.2f ms, p99 %.2f ms, worst %.2f periods; "
+                "later than 1.5 periods: %ld\n",
+                Percentile(intervals, 0.5), Percentile(intervals, 0.99), lateness.WorstPeriods,
+                lateness.Late);
 }

@@ -1,13 +1,22 @@
 // A real saver run on a private Xvfb at 1024 x 768 with the bundled archives
 // and a picture change every 250 ms. Prints the frame figures, and the cost
-// of one picture change (extract, decode, delete) against the decode alone.
-// Usage: saver_run [seconds], 20 by default.
+// of one picture change on the GUI thread against the decode alone.
+// With "own", a second run follows in the same process with the user's own
+// pictures in place of the bundled ones: six 12-megapixel JPEG photographs
+// made here (noise over a gradient, so they do not compress to nothing),
+// listed as custom pictures. Its late frames are reported against the first
+// run's as the baseline.
+// Usage: saver_run [seconds] [own], 20 seconds a run by default.
+#include <QDir>
+#include <QImage>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +29,7 @@
 #include "platform/InstallDirectory.h"
 #include "platform/MessageBox.h"
 #include "platform/PictureLoader.h"
+#include "platform/PictureSlot.h"
 #include "platform/Registry.h"
 #include "platform/SaverDisplay.h"
 #include "platform/Timer.h"
@@ -40,7 +50,7 @@ double Mean(const std::vector<double>& values) {
     return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }
 
-// A registry of its own, holding the settings of the measured run.
+// A registry of its own, holding the settings of the measured runs.
 void StoreSettings() {
     char home[] = "/tmp/nirra-bench-config-XXXXXX";
     setenv("XDG_CONFIG_HOME", mkdtemp(home), 1);
@@ -49,6 +59,39 @@ void StoreSettings() {
     registry.WriteInteger("ScreenMode", 2);
     registry.WriteInteger("PicChangeSpeed", 250);
     registry.WriteInteger("Music", 0);
+    registry.CloseKey();
+}
+
+// A photograph of 4000 x 3000 pixels: a gradient with noise on it, which
+// JPEG keeps at about the size of a real photograph.
+QImage Photograph(unsigned seed) {
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    std::minstd_rand random(seed);
+    std::uniform_int_distribution<int> noise(-24, 24);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int r = x * 255 / image.width() + noise(random);
+            const int g = y * 255 / image.height() + noise(random);
+            const int b = (x + y + static_cast<int>(seed) * 500) % 256 + noise(random);
+            row[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+        }
+    }
+    return image;
+}
+
+// Writes the photographs into `folder` and lists them as the user's own
+// pictures in the registry.
+void StoreOwnPictures(const std::string& folder) {
+    Registry registry;
+    registry.OpenKey("\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures", true);
+    for (unsigned number = 0; number < 6; ++number) {
+        const std::string path = folder + "/photo" + std::to_string(number) + ".jpg";
+        if (!Photograph(number).save(QString::fromStdString(path), "JPG", 90)) {
+            std::fprintf(stderr, "saver_run: cannot write %s\n", path.c_str());
+        }
+        registry.WriteString(std::to_string(number), path);
+    }
     registry.CloseKey();
 }
 
@@ -70,10 +113,103 @@ std::vector<double> DecodeTimes(int rounds) {
     return times;
 }
 
+// What one saver run showed.
+struct RunFigures {
+    std::vector<double> shown;    // when each frame was shown, ms from the start
+    std::vector<double> changes;  // how long each picture change held the GUI thread
+    std::vector<double> arrivals; // from a change's tick to the first frame with its picture
+    double rate = 60;             // the screen's refresh rate
+};
+
+// Follows the four slots from frame to frame: when a slot shows a picture it
+// did not show before, the time since that slot's change ticked is an
+// arrival.
+struct ArrivalWatch {
+    double asked[4] = {-1, -1, -1, -1};  // the pending change's tick, ms; -1 for none
+    qint64 shown[4] = {0, 0, 0, 0};      // the picture each slot showed last
+
+    void Changed(int slot, double tick) { asked[slot] = tick; }
+    void FrameShown(double now, std::vector<double>& arrivals) {
+        const PictureSlot* const pictures[4] = {&Form1->pic1, &Form1->pic2, &Form1->pic3, &Form1->pic4};
+        for (int k = 0; k < 4; ++k) {
+            const qint64 key = pictures[k]->Picture().cacheKey();
+            if (key == shown[k]) continue;
+            shown[k] = key;
+            if (asked[k] >= 0) arrivals.push_back(now - asked[k]);
+            asked[k] = -1;
+        }
+    }
+};
+
+// Runs the saver as the program does for `seconds`, with the pictures of
+// `picturesArchive` and the user's own pictures of the registry.
+RunFigures RunSaver(Application& app, double seconds, const std::string& picturesArchive) {
+    // The archives lie in the build folder, one above the benchmarks.
+    const std::string build = InstallDirectory() + "../";
+    SaverRun& run = FreshRun();
+    run.Selection.PicturesArchive = picturesArchive;
+    run.Selection.BackgroundsArchive = build + "bg.ar";
+    run.Selection.SongsArchive = build + "music.ar";
+    // The windows, their wiring and the start-up, as the program runs them;
+    // the message loop has not run yet when the picture timer is wrapped.
+    SetUpRunMode(RunMode::Saver);
+
+    RunFigures figures;
+    ArrivalWatch watch;
+    const auto start = Clock::now();
+    auto change = Form1->BitMapTimer->OnTimer;
+    Form1->BitMapTimer->OnTimer = [&] {
+        const auto tick = Clock::now();
+        change();
+        figures.changes.push_back(MillisecondsSince(tick));
+        watch.Changed(CurrentRun().Changes.SlotTurn, MillisecondsSince(start) - figures.changes.back());
+    };
+    QObject::connect(Form1->DXDraw1, &SaverDisplay::FrameShown, [&] {
+        figures.shown.push_back(MillisecondsSince(start));
+        watch.FrameShown(figures.shown.back(), figures.arrivals);
+    });
+    // The loop runs as Application::Run runs it, but ends without ending
+    // the application, so that a second run can follow.
+    Form1->ShowAsMainForm();
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [] { QCoreApplication::exit(0); });
+    app.exec();
+
+    const double rate = Form1->screen() ? Form1->screen()->refreshRate() : 60;
+    figures.rate = rate >= 1 ? rate : 60;
+    std::printf("present: %s\n", Form1->DXDraw1->UsesOpenGL() ? "OpenGL" : "raster");
+    ReportFrames(figures.shown, figures.rate);
+    std::printf("new pictures on the screen: %zu of %zu changes, mean %.1f ms, worst %.1f ms "
+                "after the change's tick\n",
+                figures.arrivals.size(), figures.changes.size(), Mean(figures.arrivals),
+                figures.arrivals.empty()
+                    ? 0.0
+                    : *std::max_element(figures.arrivals.begin(), figures.arrivals.end()));
+    FreeForms();
+    return figures;
+}
+
+// The own pictures' run against the bundled pictures' run.
+void ReportAgainstBaseline(const RunFigures& bundled, const RunFigures& own) {
+    const Lateness base = LatenessOf(bundled.shown, bundled.rate);
+    const Lateness mine = LatenessOf(own.shown, own.rate);
+    std::printf("own 12-megapixel pictures: %zu changes, mean %.2f ms, worst %.2f ms on the GUI "
+                "thread\n",
+                own.changes.size(), Mean(own.changes),
+                own.changes.empty() ? 0.0 : *std::max_element(own.changes.begin(), own.changes.end()));
+    std::printf("worst frame interval: %.2f periods against %.2f with the bundled pictures, "
+                "ratio %.2f\n",
+                mine.WorstPeriods, base.WorstPeriods,
+                base.WorstPeriods > 0 ? mine.WorstPeriods / base.WorstPeriods : 0.0);
+    std::printf("frames later than 1.5 periods: %ld against %ld with the bundled pictures "
+                "(goal: none)\n",
+                mine.Late, base.Late);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+    const bool ownPictures = argc > 2 && std::string(argv[2]) == "own";
     PrivateXvfb xvfb("1024x768x24");
     if (!xvfb.Started()) {
         std::fprintf(stderr, "saver_run: cannot start Xvfb\n");
@@ -83,40 +219,32 @@ int main(int argc, char** argv) {
     SetMessageBoxHook([](const std::string&, const std::string& text, MessageIcon) {
         std::fprintf(stderr, "saver_run: reported: %s\n", text.c_str());
     });
-    // The archives lie in the build folder, one above the benchmarks.
-    const std::string build = InstallDirectory() + "../";
-    CurrentRun().Selection.PicturesArchive = build + "pics.ar";
-    CurrentRun().Selection.BackgroundsArchive = build + "bg.ar";
-    CurrentRun().Selection.SongsArchive = build + "music.ar";
-
     Application app(argc, argv);
-    // The windows, their wiring and the start-up, as the program runs them;
-    // the message loop has not run yet when the picture timer is wrapped.
-    SetUpRunMode(RunMode::Saver);
+    const std::string build = InstallDirectory() + "../";
 
-    std::vector<double> changes, shown;
-    auto change = Form1->BitMapTimer->OnTimer;
-    Form1->BitMapTimer->OnTimer = [&] {
-        const auto start = Clock::now();
-        change();
-        changes.push_back(MillisecondsSince(start));
-    };
-    const auto start = Clock::now();
-    QObject::connect(Form1->DXDraw1, &SaverDisplay::FrameShown,
-                     [&] { shown.push_back(MillisecondsSince(start)); });
-    QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [&] { app.Terminate(); });
-    app.Run();
-
-    const double rate = Form1->screen() ? Form1->screen()->refreshRate() : 60;
-    std::printf("present: %s\n", Form1->DXDraw1->UsesOpenGL() ? "OpenGL" : "raster");
-    ReportFrames(shown, rate >= 1 ? rate : 60);
+    std::printf("bundled pictures:\n");
+    const RunFigures bundled = RunSaver(app, seconds, build + "pics.ar");
     const std::vector<double> decodes = DecodeTimes(10);
-    std::printf("picture change: %zu changes, mean %.2f ms, median %.2f ms\n", changes.size(),
-                Mean(changes), Percentile(changes, 0.5));
+    std::printf("picture change: %zu changes, mean %.2f ms, median %.2f ms\n",
+                bundled.changes.size(), Mean(bundled.changes), Percentile(bundled.changes, 0.5));
     std::printf("decode alone: mean %.2f ms, median %.2f ms\n", Mean(decodes),
                 Percentile(decodes, 0.5));
-    std::printf("ratio change / decode = %.2f\n", Mean(changes) / Mean(decodes));
-    FreeForms();
+    std::printf("ratio change / decode = %.2f\n", Mean(bundled.changes) / Mean(decodes));
+    bool framesShown = !bundled.shown.empty();
+
+    if (ownPictures) {
+        char folder[] = "/tmp/nirra-bench-photos-XXXXXX";
+        const std::string photos = mkdtemp(folder);
+        StoreOwnPictures(photos);
+        // An empty pictures archive: every pick is one of the photographs.
+        const std::string empty = photos + "/pics.ar";
+        std::fclose(std::fopen(empty.c_str(), "w"));
+        std::printf("own pictures:\n");
+        const RunFigures own = RunSaver(app, seconds, empty);
+        ReportAgainstBaseline(bundled, own);
+        framesShown = framesShown && !own.shown.empty();
+        QDir(QString::fromStdString(photos)).removeRecursively();
+    }
     LeaveWorkingFolder();
-    return shown.empty() ? 1 : 0;
+    return framesShown ? 0 : 1;
 }

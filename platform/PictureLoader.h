@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PictureFile.h"
+
 // Reads the file whole, closes it, then decodes it. Raises EFOpenError when
 // the file cannot be opened or is no regular file (a directory, a FIFO, a
 // device), EOutOfMemory for a file larger than any picture (256 MiB) before
@@ -18,6 +20,16 @@
 // damaged data ("Metafile is not valid" for a metafile), EJPEG for a JPEG
 // that cannot be decoded.
 QImage LoadPictureFile(const std::string& name);
+
+// The first half of LoadPictureFile: refuses an unknown extension before
+// the file is touched, then opens the file, with the same errors. The
+// caller may delete the file as soon as it returns.
+PictureFile OpenPictureFile(const std::string& name);
+
+// The second half: reads the opened file whole, closes it and decodes it,
+// with the same errors. Touches no global state but the registered
+// extensions (registered at start-up), so it may run on any thread.
+QImage DecodePictureFile(PictureFile& file);
 
 // Decodes file contents as the picture type the extension names (without
 // the dot, any case), with the same errors as LoadPictureFile.

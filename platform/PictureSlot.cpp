@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
+#include "platform/PictureDecodes.h"
 #include "platform/PictureLoader.h"
 
 namespace {
@@ -38,13 +40,37 @@ void BlendRow(uint16_t* dst, const QRgb* src, int count) {
 
 }  // namespace
 
+PictureSlot::~PictureSlot() {
+    Supersede();
+}
+
+uint64_t PictureSlot::Supersede() {
+    return ++*newest_;
+}
+
 void PictureSlot::LoadFromFile(const std::string& name) {
     QImage loaded = LoadPictureFile(name);
+    Supersede();
     picture_ = std::move(loaded);
 }
 
+void PictureSlot::LoadFromFileInBackground(const std::string& name, PictureDecodes& decodes) {
+    PictureFile file = OpenPictureFile(name);
+    const uint64_t number = Supersede();
+    std::shared_ptr<std::atomic<uint64_t>> newest = newest_;
+    decodes.Decode(
+        std::move(file), [newest, number] { return *newest == number; },
+        // The decodes hand nothing back once they are gone, so they are
+        // there to take the old picture.
+        [this, newest, number, &decodes](const QImage& picture) {
+            if (*newest == number) decodes.Discard(std::exchange(picture_, picture));
+        });
+}
+
 void PictureSlot::Assign(const QImage& picture) {
-    picture_ = ConvertForBuffer(picture);
+    QImage converted = ConvertForBuffer(picture);
+    Supersede();
+    picture_ = std::move(converted);
 }
 
 void PictureSlot::DrawAt(QImage& buffer, int x, int y) const {

@@ -10,6 +10,7 @@
 #include "platform/BlackScreenWindow.h"
 #include "platform/FrameTimer.h"
 #include "platform/MediaPlayer.h"
+#include "platform/PictureDecodes.h"
 #include "platform/RegularFileExists.h"
 #include "platform/SaverDisplay.h"
 #include "platform/Timer.h"
@@ -44,6 +45,8 @@ TForm1::TForm1(QWidget* parent) : Form(parent) {
     MouseExitTimer = MakeTimer([this] { MouseExitTimerTimer(); });
     MouseExitTimer->SetInterval(2000);
 
+    Decodes = std::make_unique<PictureDecodes>();
+
     Music = new MediaPlayer(this);
     Music->OnNotify = [this] { MusicNotify(); };
 
@@ -61,6 +64,8 @@ Timer* TForm1::MakeTimer(std::function<void()> handler) {
 }
 
 TForm1::~TForm1() {
+    // The decodes end first, so none hands a picture to a slot that is going.
+    Decodes.reset();
     DXTimer1->SetEnabled(false);
     DXDraw1->Finalize();
 }
@@ -137,7 +142,9 @@ void TForm1::BitMapTimerTimer() {
     run.Changes.ChangePicture(pictures, {
         [&] { return selection.PickPicture(pictures); },
         [&](const std::string& name) { selection.DeleteTempPicture(name); },
-        [&](int slot, const std::string& name) { targets[slot]->LoadFromFile(name); },
+        [&](int slot, const std::string& name) {
+            targets[slot]->LoadFromFileInBackground(name, *Decodes);
+        },
     });
 }
 
@@ -146,7 +153,7 @@ void TForm1::backgroundTimerTimer() {
     SaverRun& run = CurrentRun();
     std::string& name = run.CurrentBackgroundFile;
     name = run.Selection.PickBackground(run.backgroundfiles);
-    backgroundpic.LoadFromFile(name);
+    backgroundpic.LoadFromFileInBackground(name, *Decodes);
     // A file that cannot be deleted is left, unreported.
     if (RegularFileExists(name)) unlink(name.c_str());
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Form.h"
@@ -15,6 +16,7 @@
 
 class FrameTimer;
 class MediaPlayer;
+class PictureDecodes;
 class SaverDisplay;
 class Timer;
 
@@ -60,6 +62,9 @@ public:
     Timer* MouseExitTimer;   // the grace period: 2000 ms, fires once per enabling
     PictureSlot pic1, pic2, pic3, pic4;
     PictureSlot backgroundpic;
+    // Decodes the pictures and backgrounds of the timed changes off the GUI
+    // thread; the start-up loads its first pictures directly.
+    std::unique_ptr<PictureDecodes> Decodes;
     MediaPlayer* Music;  // the songs; closes the open one when the window goes
 
     // What the reaction to the user needs of the rest of the program;

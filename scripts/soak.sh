@@ -58,7 +58,28 @@ xdotool search --onlyvisible --name '^Nirra Screen Saver$' >/dev/null 2>&1 || fa
 
 alive() { kill -0 "$app" 2>/dev/null && [ "$(ps -o stat= -p "$app" | cut -c1)" != Z ]; }
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$app/status"; }
-fds() { ls "/proc/$app/fd" | wc -l; }
+# Open descriptors, less the one of the song playing: a WAV song stays open
+# while it plays, a MIDI song does not, so that one comes and goes with the
+# kind of song.
+fds() {
+    local all songs
+    all=$(ls "/proc/$app/fd" | wc -l)
+    songs=$(find "/proc/$app/fd" -mindepth 1 -printf '%l\n' 2>/dev/null |
+        grep -cE '\.(wav|mid|midi|ogg|mp3|flac)$' || true)
+    echo $((all - (songs > 0 ? 1 : 0)))
+}
+# A change holds the picture file it opened until the decoding thread has
+# read it, so the count is the fewest of a few looks: a leak stays in all.
+steady_fds() {
+    local least n
+    least=$(fds)
+    for _ in 1 2 3 4; do
+        sleep 0.1
+        n=$(fds)
+        [ "$n" -lt "$least" ] && least=$n
+    done
+    echo "$least"
+}
 error_box() {
     xdotool search --onlyvisible --name "^(Application Error|Tavrin's Nirra Screen Saver)\$" 2>/dev/null |
         head -n1 || true
@@ -85,13 +106,13 @@ while [ $((SECONDS - start)) -lt "$duration" ]; do
     alive || fail "the saver ended after $((SECONDS - start)) s: $(tail -n3 "$work/app.err")"
     [ -z "$(error_box)" ] || fail "an error box after $((SECONDS - start)) s: $(tail -n3 "$work/app.err")"
     if [ -z "$base_rss" ] && [ $((SECONDS - start)) -ge "$settle" ]; then
-        base_rss=$(rss) base_fds=$(fds)
+        base_rss=$(rss) base_fds=$(steady_fds)
     fi
     act || true
     sleep 0.$((RANDOM % 3 + 1))
 done
 alive || fail "the saver ended at the close of the run"
-end_rss=$(rss) end_fds=$(fds)
+end_rss=$(rss) end_fds=$(steady_fds)
 growth=$((end_rss - base_rss))
 
 # The working folder: at most the current song. A change may be between

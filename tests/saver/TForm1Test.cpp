@@ -7,10 +7,13 @@
 #include <QTest>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "platform/FrameTimer.h"
+#include "platform/MessageBox.h"
 #include "platform/SaverDisplay.h"
 #include "platform/Timer.h"
 #include "saver/SaverRun.h"
@@ -140,9 +143,25 @@ TEST_F(TForm1Test, MouseMovesOverTheDrawingAreaReachItsHandler) {
 }
 
 // A background change loads a background from "bg.ar" and deletes the file
-// it extracted, so the working folder never fills up with backgrounds.
-TEST_F(TForm1Test, BackgroundChangeLoadsAndDeletesItsExtractedFile) {
+// it extracted, so the working folder never fills up with backgrounds. The
+// decode runs off the GUI thread: the background arrives a little later, and
+// a decode's failure reaches the default error report with the decoder's
+// words while the previous background stays.
+struct BackgroundCase {
+    const char* name;
+    bool valid;          // a bitmap, or bytes no decoder takes
+    int width;           // of the background afterwards
+    const char* report;  // what the default error report shows, if anything
+};
+
+void PrintTo(const BackgroundCase& c, std::ostream* out) { *out << c.name; }
+
+class BackgroundChangeTest : public TForm1Test,
+                             public ::testing::WithParamInterface<BackgroundCase> {};
+
+TEST_P(BackgroundChangeTest, LoadsAndDeletesItsExtractedFile) {
     namespace fs = std::filesystem;
+    const BackgroundCase& c = GetParam();
     const fs::path folder = fs::temp_directory_path() / ("bg-change-" + std::to_string(getpid()));
     fs::create_directories(folder);
     const fs::path before = fs::current_path();
@@ -153,20 +172,35 @@ TEST_F(TForm1Test, BackgroundChangeLoadsAndDeletesItsExtractedFile) {
     QBuffer device(&bitmap);
     device.open(QIODevice::WriteOnly);
     ASSERT_TRUE(green.save(&device, "BMP"));
+    if (!c.valid) bitmap.truncate(30);
     WriteFile("bg.ar", Entry("wall.bmp", bitmap.toStdString()));
     SaverRun& run = CurrentRun();
     run.Selection.BackgroundsArchive = (folder / "bg.ar").string();
     run.backgroundfiles = {"wall.bmp"};
+    std::vector<std::string> reports;
+    const MessageBoxFunction previous = SetMessageBoxHook(
+        [&](const std::string&, const std::string& text, MessageIcon) { reports.push_back(text); });
 
     config.BackGroundEnabled = true;
     form->backgroundTimerTimer();
-    EXPECT_EQ(form->backgroundpic.Width(), 8);
     EXPECT_EQ(run.CurrentBackgroundFile, "wall.bmp");
     EXPECT_FALSE(fs::exists(folder / "wall.bmp"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return form->backgroundpic.Width() == 8 || !reports.empty(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->backgroundpic.Width(), c.width);
+    EXPECT_EQ(reports, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
 
+    SetMessageBoxHook(previous);
     fs::current_path(before);
     fs::remove_all(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Backgrounds, BackgroundChangeTest,
+    ::testing::Values(BackgroundCase{"Bitmap", true, 8, nullptr},
+                      BackgroundCase{"Damaged", false, 0, "Bitmap image is not valid."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
