@@ -4,9 +4,9 @@
 # and backgrounds every 200 ms, under random input (mouse moves, keys, wrong
 # passwords, Esc, Cancel), then checks: it never ended nor showed an error,
 # its resident memory grew by no more than 2 MB after the first minute (a
-# third of the run when shorter), its open file descriptors are as many as
-# then, its working folder holds at most the current song, and SIGTERM ends
-# it cleanly. Prints the figures; exits 1 on the first failed check.
+# third of the run when shorter), its open file descriptors (the song's file
+# aside) are as many as then, its working folder holds at most the current
+# song, and SIGTERM ends it cleanly. Prints the figures; exits 1 on the first failed check.
 # Usage: scripts/soak.sh [SECONDS] (NIRRA_BUILD_DIR picks the build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,7 +58,17 @@ xdotool search --onlyvisible --name '^Nirra Screen Saver$' >/dev/null 2>&1 || fa
 
 alive() { kill -0 "$app" 2>/dev/null && [ "$(ps -o stat= -p "$app" | cut -c1)" != Z ]; }
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$app/status"; }
-fds() { ls "/proc/$app/fd" | wc -l; }
+# Open file descriptors, less those of files in the working folder: a WAV
+# song is read from its file as it plays, a MIDI song is read whole when it
+# opens, so whether the current song holds one depends on the song.
+fds() {
+    local fd count=0 folder
+    folder=$(readlink "/proc/$app/cwd")
+    for fd in /proc/"$app"/fd/*; do
+        case $(readlink "$fd" 2>/dev/null) in "$folder"/*) ;; *) count=$((count + 1)) ;; esac
+    done
+    echo "$count"
+}
 error_box() {
     xdotool search --onlyvisible --name "^(Application Error|Tavrin's Nirra Screen Saver)\$" 2>/dev/null |
         head -n1 || true

@@ -1,0 +1,16 @@
+#pragma once
+// How the C library's allocator keeps memory for the saver.
+//
+// By default glibc serves a large block (128 KiB and more) from a mapping of
+// its own, returned to the system when freed, but raises that threshold to
+// the size of every such block freed, up to 32 MiB. Once a MIDI song has been
+// closed, the sound font its synthesizer loads for every song (some 14 MB)
+// and the pictures' images then come from the main heap, between small
+// blocks that live on; the heap can only give back its top, so it grew with
+// the songs and never shrank: some 9 MB in 25 minutes of repeating songs. A
+// fixed threshold keeps the large blocks in mappings of their own, returned
+// as soon as they are freed.
+//
+// A user's own MALLOC_MMAP_THRESHOLD_ or glibc.malloc.mmap_threshold tunable
+// wins.
+void KeepLargeBlocksOffTheHeap();
