@@ -6,7 +6,8 @@
 # its resident memory grew by no more than 2 MB after the first minute (a
 # third of the run when shorter), its open file descriptors (the song's file
 # aside) are as many as then, its working folder holds at most the current
-# song, and SIGTERM ends it cleanly. Prints the figures; exits 1 on the first failed check.
+# song, and SIGTERM ends it cleanly. Prints the figures; exits 1 on the
+# first failed check.
 # Usage: scripts/soak.sh [SECONDS] (NIRRA_BUILD_DIR picks the build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
