@@ -25,3 +25,5 @@ void KeepLargeBlocksOffTheHeap() {
         mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     }
 }
+
+void ReturnFreedMemory() { malloc_trim(0); }

@@ -14,3 +14,9 @@
 // A user's own MALLOC_MMAP_THRESHOLD_ or glibc.malloc.mmap_threshold tunable
 // wins.
 void KeepLargeBlocksOffTheHeap();
+
+// Gives the system back every whole free page inside the heaps, those of the
+// worker threads included. The heap itself can only shrink from its top; a
+// song's close frees many MB at once (the MIDI synthesizer's small blocks
+// among them), the moment worth the walk through the free blocks.
+void ReturnFreedMemory();

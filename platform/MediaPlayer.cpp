@@ -9,6 +9,7 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/Exceptions.h"
+#include "platform/HeapPolicy.h"
 #include "platform/SoundLibrary.h"
 
 namespace {
@@ -194,6 +195,7 @@ void MediaPlayer::Close() {
     }
     Sound().FreeMusic(song_);
     song_ = nullptr;
+    ReturnFreedMemory();
 }
 
 std::string MediaPlayer::AudioDriver() {
