@@ -3,8 +3,6 @@
 // anything else opens the Control Panel.
 #include <memory>
 
-#include <malloc.h>
-
 #include "app/RunMode.h"
 #include "app/RunModeSetup.h"
 #include "platform/Application.h"
@@ -14,10 +12,6 @@
 #include "platform/TerminationSignals.h"
 
 int main(int argc, char** argv) {
-    // One malloc arena for every thread. Pictures are decoded on a worker
-    // thread; with an arena of its own, what it frees stays resident in that
-    // arena's heap (some 15 MB more after a minute of changes).
-    mallopt(M_ARENA_MAX, 1);
     // A second instance, in any mode, ends before it touches anything.
     InstanceLock lock;
     if (lock.Acquire() == InstanceLock::Result::AlreadyHeld) {

@@ -7,6 +7,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Form.h"
 #include "platform/GpuPresence.h"
+#include "platform/HeapPolicy.h"
 
 namespace {
 Application* current = nullptr;
@@ -18,8 +19,11 @@ std::vector<std::string>& Arguments() {
 
 // What must happen before Qt's platform starts: the arguments are kept as
 // given (QApplication removes the options it knows), and no OpenGL driver
-// is loaded where there is no GPU. Hands the count through.
+// is loaded where there is no GPU; the heap policy holds from the start.
+// Hands the count through.
 int& BeforePlatform(int& argc, char** argv) {
+    KeepLargeBlocksOffTheHeap();
+    ShareOneHeapBetweenThreads();
     Arguments().assign(argv, argv + argc);
     KeepOpenGLUnloadedWithoutGpu();
     return argc;

@@ -1,7 +1,5 @@
 #include "platform/MediaPlayer.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,8 +9,13 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/Exceptions.h"
+#include "platform/HeapPolicy.h"
+#include "platform/SoundLibrary.h"
 
 namespace {
+
+// The sound libraries; loaded by the first song that opens.
+const SoundLibrary& Sound() { return SoundLibrary::Get(); }
 
 // The output format: CD rate, 16-bit stereo, and a buffer of 2048 frames
 // (46 ms), long enough that a busy GUI thread never starves the mixer.
@@ -30,13 +33,13 @@ bool playWatched = false;
 int audioUsers = 0;
 
 bool TryOpenOutput(std::string& why) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        why = SDL_GetError();
+    if (Sound().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = Sound().GetError();
         return false;
     }
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
-        why = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (Sound().OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
+        why = Sound().GetError();
+        Sound().QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     return true;
@@ -74,7 +77,7 @@ void ChooseSoundFont() {
          {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
           "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
         if (access(path, R_OK) == 0) {
-            Mix_SetSoundFonts(path);
+            Sound().SetSoundFonts(path);
             return;
         }
     }
@@ -88,10 +91,10 @@ void OpenAudioOutput() {
         return;
     }
     // The saver handles its termination signals itself.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    Sound().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     std::string why;
     if (!TryOpenOutputQuietly(why)) {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        Sound().SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         std::string dummyWhy;
         if (!TryOpenOutput(dummyWhy)) {
             throw EMCIDeviceError(why.empty() ? "Unknown error code" : why);
@@ -99,7 +102,7 @@ void OpenAudioOutput() {
         std::fprintf(stderr, "nirra-saver: no audio output (%s); the music plays silently\n",
                      why.c_str());
     }
-    Mix_Init(MIX_INIT_FLAC | MIX_INIT_MID | MIX_INIT_MP3 | MIX_INIT_OGG);
+    Sound().Init(MIX_INIT_FLAC | MIX_INIT_MID | MIX_INIT_MP3 | MIX_INIT_OGG);
     ChooseSoundFont();
     ++audioUsers;
 }
@@ -108,10 +111,10 @@ void CloseAudioOutput() {
     if (--audioUsers > 0) {
         return;
     }
-    Mix_HookMusicFinished(nullptr);
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sound().HookMusicFinished(nullptr);
+    Sound().CloseAudio();
+    Sound().Quit();
+    Sound().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // The song in the file, with the decoder its content asks for. Only a file
@@ -119,14 +122,14 @@ void CloseAudioOutput() {
 // own order is the other way round, so an Ogg file named .wav would fail).
 // Null, with SDL_mixer's error text set, when neither way reads it.
 Mix_Music* LoadSong(const std::string& fileName) {
-    SDL_ClearError();
-    if (SDL_RWops* file = SDL_RWFromFile(fileName.c_str(), "rb")) {
-        if (Mix_Music* song = Mix_LoadMUS_RW(file, 1)) {
+    Sound().ClearError();
+    if (SDL_RWops* file = Sound().RWFromFile(fileName.c_str(), "rb")) {
+        if (Mix_Music* song = Sound().LoadMUS_RW(file, 1)) {
             return song;
         }
     }
-    SDL_ClearError();
-    return Mix_LoadMUS(fileName.c_str());
+    Sound().ClearError();
+    return Sound().LoadMUS(fileName.c_str());
 }
 
 }  // namespace
@@ -147,11 +150,11 @@ void MediaPlayer::Open() {
     if (!openedAudio_) {
         OpenAudioOutput();
         openedAudio_ = true;
-        Mix_HookMusicFinished(&MediaPlayer::SongFinished);
+        Sound().HookMusicFinished(&MediaPlayer::SongFinished);
     }
     song_ = LoadSong(FileName);
     if (!song_) {
-        const char* text = Mix_GetError();
+        const char* text = Sound().GetError();
         throw EMCIDeviceError(text && *text ? text : "Unknown error code");
     }
 }
@@ -159,8 +162,8 @@ void MediaPlayer::Open() {
 void MediaPlayer::Rewind() {
     // A song just opened is at its start; one that plays starts over. The
     // result is of no interest either way.
-    if (song_ && Mix_PlayingMusic()) {
-        Mix_RewindMusic();
+    if (song_ && Sound().PlayingMusic()) {
+        Sound().RewindMusic();
     }
 }
 
@@ -169,15 +172,15 @@ void MediaPlayer::Play() {
         return;
     }
     // A play still running ends here, with its own notification.
-    if (Mix_PlayingMusic()) {
-        Mix_HaltMusic();
+    if (Sound().PlayingMusic()) {
+        Sound().HaltMusic();
     }
     {
         std::lock_guard<std::mutex> lock(watchLock);
         watchedPlayer = this;
         playWatched = true;
     }
-    if (Mix_PlayMusic(song_, 1) != 0) {
+    if (Sound().PlayMusic(song_, 1) != 0) {
         std::lock_guard<std::mutex> lock(watchLock);
         playWatched = false;
     }
@@ -187,15 +190,18 @@ void MediaPlayer::Close() {
     if (!song_) {
         return;
     }
-    if (Mix_PlayingMusic()) {
-        Mix_HaltMusic();  // the hook runs here and posts the end of the play
+    if (Sound().PlayingMusic()) {
+        Sound().HaltMusic();  // the hook runs here and posts the end of the play
     }
-    Mix_FreeMusic(song_);
+    Sound().FreeMusic(song_);
     song_ = nullptr;
+    ReturnFreedMemory();
 }
 
 std::string MediaPlayer::AudioDriver() {
-    const char* driver = SDL_WasInit(SDL_INIT_AUDIO) ? SDL_GetCurrentAudioDriver() : nullptr;
+    const SoundLibrary* sound = SoundLibrary::IfLoaded();
+    const char* driver =
+        sound && sound->WasInit(SDL_INIT_AUDIO) ? sound->GetCurrentAudioDriver() : nullptr;
     return driver ? driver : "";
 }
 

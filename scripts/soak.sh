@@ -4,15 +4,24 @@
 # and backgrounds every 200 ms, under random input (mouse moves, keys, wrong
 # passwords, Esc, Cancel), then checks: it never ended nor showed an error,
 # its resident memory grew by no more than 2 MB after the first minute (a
-# third of the run when shorter), its open file descriptors are as many as
-# then, its working folder holds at most the current song, and SIGTERM ends
-# it cleanly. Prints the figures; exits 1 on the first failed check.
+# third of the run when shorter; the least resident memory over a window
+# after then against the least over the run's last window, see below), its
+# open file descriptors (the song's file aside) are as many as then, its working folder holds at most the current
+# song, and SIGTERM ends it cleanly. Prints the figures; exits 1 on the
+# first failed check.
 # Usage: scripts/soak.sh [SECONDS] (NIRRA_BUILD_DIR picks the build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NIRRA_BUILD_DIR:-$root/build}
 duration=${1:-600}
 settle=$((duration / 3 < 60 ? duration / 3 : 60))
+# The memory is compared over windows of this length: a picture's decoding
+# holds a few MB for a moment and the MIDI synthesizer holds its sound font
+# (some 14 MB) while its song plays, so single readings differ by that much
+# without any growth. The least reading while no MIDI song is open, over the
+# window after the settling and over the last window, compares like with
+# like: what stays resident whatever plays.
+window=$((duration / 6 < 60 ? duration / 6 : 60))
 password="soak-secret"
 
 work=$(mktemp -d /tmp/nirra-soak.XXXXXX)
@@ -58,27 +67,16 @@ xdotool search --onlyvisible --name '^Nirra Screen Saver$' >/dev/null 2>&1 || fa
 
 alive() { kill -0 "$app" 2>/dev/null && [ "$(ps -o stat= -p "$app" | cut -c1)" != Z ]; }
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$app/status"; }
-# Open descriptors, less the one of the song playing: a WAV song stays open
-# while it plays, a MIDI song does not, so that one comes and goes with the
-# kind of song.
+# Open file descriptors, less those of files in the working folder: a WAV
+# song is read from its file as it plays, a MIDI song is read whole when it
+# opens, so whether the current song holds one depends on the song.
 fds() {
-    local all songs
-    all=$(ls "/proc/$app/fd" | wc -l)
-    songs=$(find "/proc/$app/fd" -mindepth 1 -printf '%l\n' 2>/dev/null |
-        grep -cE '\.(wav|mid|midi|ogg|mp3|flac)$' || true)
-    echo $((all - (songs > 0 ? 1 : 0)))
-}
-# A change holds the picture file it opened until the decoding thread has
-# read it, so the count is the fewest of a few looks: a leak stays in all.
-steady_fds() {
-    local least n
-    least=$(fds)
-    for _ in 1 2 3 4; do
-        sleep 0.1
-        n=$(fds)
-        [ "$n" -lt "$least" ] && least=$n
+    local fd count=0 folder
+    folder=$(readlink "/proc/$app/cwd")
+    for fd in /proc/"$app"/fd/*; do
+        case $(readlink "$fd" 2>/dev/null) in "$folder"/*) ;; *) count=$((count + 1)) ;; esac
     done
-    echo "$least"
+    echo "$count"
 }
 error_box() {
     xdotool search --onlyvisible --name "^(Application Error|Tavrin's Nirra Screen Saver)\$" 2>/dev/null |
@@ -100,19 +98,43 @@ act() {
     esac
 }
 
+# A resident size read while no MIDI song is open (none before the reading
+# nor after it), or nothing.
+rss_without_midi() {
+    local folder reading
+    folder=$(readlink "/proc/$app/cwd")
+    ls "$folder" | grep -qiE '\.midi?$' && return 0
+    reading=$(rss)
+    ls "$folder" | grep -qiE '\.midi?$' || echo "$reading"
+}
+least() { [ -z "$1" ] || [ "$2" -lt "$1" ] && echo "$2" || echo "$1"; }
+
 start=$SECONDS
-base_rss= base_fds=
-while [ $((SECONDS - start)) -lt "$duration" ]; do
-    alive || fail "the saver ended after $((SECONDS - start)) s: $(tail -n3 "$work/app.err")"
-    [ -z "$(error_box)" ] || fail "an error box after $((SECONDS - start)) s: $(tail -n3 "$work/app.err")"
-    if [ -z "$base_rss" ] && [ $((SECONDS - start)) -ge "$settle" ]; then
-        base_rss=$(rss) base_fds=$(steady_fds)
+base_rss= base_fds= end_rss=
+# The run ends at its time once both windows hold a reading; a window spent
+# wholly in a MIDI song is drawn out, by a minute at most.
+while [ $((SECONDS - start)) -lt "$duration" ] ||
+      { [ -z "$end_rss" ] && [ $((SECONDS - start)) -lt $((duration + 60)) ]; }; do
+    elapsed=$((SECONDS - start))
+    alive || fail "the saver ended after $elapsed s: $(tail -n3 "$work/app.err")"
+    [ -z "$(error_box)" ] || fail "an error box after $elapsed s: $(tail -n3 "$work/app.err")"
+    if [ "$elapsed" -ge "$settle" ]; then
+        [ -n "$base_fds" ] || base_fds=$(fds)
+        reading=$(rss_without_midi)
+        if [ -n "$reading" ]; then
+            if [ "$elapsed" -lt $((settle + window)) ] || [ -z "$base_rss" ]; then
+                base_rss=$(least "$base_rss" "$reading")
+            elif [ "$elapsed" -ge $((duration - window)) ]; then
+                end_rss=$(least "$end_rss" "$reading")
+            fi
+        fi
     fi
     act || true
     sleep 0.$((RANDOM % 3 + 1))
 done
 alive || fail "the saver ended at the close of the run"
-end_rss=$(rss) end_fds=$(steady_fds)
+[ -n "$base_rss" ] && [ -n "$end_rss" ] || fail "no reading of the memory without a MIDI song"
+end_fds=$(fds)
 growth=$((end_rss - base_rss))
 
 # The working folder: at most the current song. A change may be between
@@ -138,7 +160,8 @@ wait "$app" || code=$?
 [ ! -e "$folder" ] || fail "the working folder stayed after SIGTERM"
 grep -q . "$work/app.err" && fail "the saver wrote to stderr: $(head -n3 "$work/app.err")"
 
-echo "soak: ${duration} s; RSS ${base_rss} kB after ${settle} s, ${end_rss} kB at the end" \
+echo "soak: ${duration} s; least RSS ${base_rss} kB over ${window} s after ${settle} s," \
+     "${end_rss} kB over the last ${window} s" \
      "(grew $growth kB); open fds $base_fds then $end_fds; working folder: ${left:-empty}"
 [ "$growth" -le 2048 ] || fail "resident memory grew by $growth kB"
 [ "$end_fds" = "$base_fds" ] || fail "open file descriptors went from $base_fds to $end_fds"

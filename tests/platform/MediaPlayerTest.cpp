@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <dlfcn.h>
+#include <malloc.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -20,12 +22,23 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/HeapPolicy.h"
 #include "platform/MediaPlayer.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateWorkDir.h"
 #include "tests/common/ThrowsError.h"
 
 namespace {
+
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// Whether the process has SDL_mixer loaded; taken before any test runs.
+bool MixerLoaded() {
+    void* handle = dlopen(kMixerLibrary, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+bool mixerLoadedAtStart = true;
 
 // Writes `seconds` of a 1 kHz tone in the format libsndfile is asked for.
 void WriteTone(const std::string& path, int format, double seconds) {
@@ -215,13 +228,39 @@ TEST_F(MediaPlayerTest, AFailingHandlerGoesToTheDefaultErrorReport) {
 }
 
 TEST_F(MediaPlayerTest, TheAudioOutputOpensOnlyWithTheFirstSong) {
+    EXPECT_FALSE(mixerLoadedAtStart) << "a program without songs loads no sound library";
     EXPECT_EQ(MediaPlayer::AudioDriver(), "");
     WriteTone("short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.05);
     player->FileName = "short.wav";
     player->Open();
     EXPECT_EQ(MediaPlayer::AudioDriver(), "dummy");
+    EXPECT_TRUE(MixerLoaded());
     player.reset();
     EXPECT_EQ(MediaPlayer::AudioDriver(), "") << "the output closes with its player";
+}
+
+// A MIDI song loads its sound font anew each time (some 14 MB); the blocks it
+// frees on closing must go back to the system, not stay in a heap that grows
+// with the songs. The allocator's own count of the heap it took from the
+// system tells (the mappings of large blocks are counted apart and given
+// back). Small blocks that live on may still take a little room; a sound
+// font's worth may not.
+TEST_F(MediaPlayerTest, SongsOpenedAgainAndAgainLeaveTheHeapAsItWas) {
+    KeepLargeBlocksOffTheHeap();
+    WriteMidiNote("note.mid");
+    const auto playOnce = [this] {
+        OpenAndPlay("note.mid");
+        RunEventsFor(20);
+        player->Close();
+    };
+    playOnce();
+    const size_t heapAfterFirst = mallinfo2().arena;
+    for (int song = 0; song < 20; ++song) {
+        playOnce();
+    }
+    const size_t heapAfterAll = mallinfo2().arena;
+    EXPECT_LE(heapAfterAll, heapAfterFirst + 4 * 1024 * 1024)
+        << "the heap grew from " << heapAfterFirst << " to " << heapAfterAll << " bytes";
 }
 
 TEST_F(MediaPlayerTest, WithoutAnyAudioOutputTheSongsPlaySilentlyAndStderrSaysSo) {
@@ -239,6 +278,7 @@ TEST_F(MediaPlayerTest, WithoutAnyAudioOutputTheSongsPlaySilentlyAndStderrSaysSo
 }  // namespace
 
 int main(int argc, char** argv) {
+    mixerLoadedAtStart = MixerLoaded();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
