@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# The soak: runs the real saver for SECONDS (default 600) on a private Xvfb
+# The soak: runs the real saver for SECONDS (default 900) on a private Xvfb
 # with a password required, songs repeating, pictures changing every 50 ms
 # and backgrounds every 200 ms, under random input (mouse moves, keys, wrong
 # passwords, Esc, Cancel), then checks: it never ended nor showed an error,
-# its resident memory grew by no more than 2 MB after the first minute (a
-# third of the run when shorter; the least resident memory over a window
-# after then against the least over the run's last window, see below), its
-# open file descriptors (the song's file aside) are as many as then, its working folder holds at most the current
-# song, and SIGTERM ends it cleanly. Prints the figures; exits 1 on the
-# first failed check.
+# its resident memory did not grow once settled (see below), its open file
+# descriptors (the song's file aside) are as many as after the settling, its
+# working folder holds at most the current song, and SIGTERM ends it
+# cleanly. Prints the figures; exits 1 on the first failed check.
 # Usage: scripts/soak.sh [SECONDS] (NIRRA_BUILD_DIR picks the build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NIRRA_BUILD_DIR:-$root/build}
-duration=${1:-600}
-settle=$((duration / 3 < 60 ? duration / 3 : 60))
+duration=${1:-900}
+# Resident memory rises for the first few minutes of a run (the allocator's
+# heap and Qt's caches reach their working size; one-hour runs are flat from
+# about the sixth minute), so it settles for five minutes, or a third of a
+# shorter run. Only a run that settled fully is held to 2 MB of growth; a
+# shorter one (the test suite's minute) still rising by a few MB is held to
+# 16 MB: a lost picture at every change (20 a second) overruns that in
+# seconds.
+settle=$((duration / 3 < 300 ? duration / 3 : 300))
+if [ "$settle" -ge 300 ]; then growth_bound=2048; else growth_bound=16384; fi
 # The memory is compared over windows of this length: a picture's decoding
 # holds a few MB for a moment and the MIDI synthesizer holds its sound font
 # (some 14 MB) while its song plays, so single readings differ by that much
@@ -163,6 +169,6 @@ grep -q . "$work/app.err" && fail "the saver wrote to stderr: $(head -n3 "$work/
 echo "soak: ${duration} s; least RSS ${base_rss} kB over ${window} s after ${settle} s," \
      "${end_rss} kB over the last ${window} s" \
      "(grew $growth kB); open fds $base_fds then $end_fds; working folder: ${left:-empty}"
-[ "$growth" -le 2048 ] || fail "resident memory grew by $growth kB"
+[ "$growth" -le "$growth_bound" ] || fail "resident memory grew by $growth kB (bound $growth_bound kB)"
 [ "$end_fds" = "$base_fds" ] || fail "open file descriptors went from $base_fds to $end_fds"
 echo "soak: passed"
