@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "platform/ErrorReport.h"
 #include "platform/Exceptions.h"
@@ -132,6 +133,12 @@ Mix_Music* LoadSong(const std::string& fileName) {
     return Sound().LoadMUS(fileName.c_str());
 }
 
+// SDL_mixer's text for the failed load just now on this thread.
+std::string LoadErrorText() {
+    const char* text = Sound().GetError();
+    return text && *text ? text : "Unknown error code";
+}
+
 }  // namespace
 
 MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {}
@@ -145,29 +152,86 @@ MediaPlayer::~MediaPlayer() {
     }
 }
 
-void MediaPlayer::Open() {
-    Close();
+void MediaPlayer::UseAudioOutput() {
     if (!openedAudio_) {
         OpenAudioOutput();
         openedAudio_ = true;
         Sound().HookMusicFinished(&MediaPlayer::SongFinished);
     }
+}
+
+void MediaPlayer::Open() {
+    Close();
+    UseAudioOutput();
     song_ = LoadSong(FileName);
     if (!song_) {
-        const char* text = Sound().GetError();
-        throw EMCIDeviceError(text && *text ? text : "Unknown error code");
+        throw EMCIDeviceError(LoadErrorText());
+    }
+}
+
+void MediaPlayer::OpenInBackground() {
+    Close();
+    // The output and the libraries are set up here, on the GUI thread: the
+    // worker only reads the song.
+    UseAudioOutput();
+    if (++lastOpening_ == 0) {
+        ++lastOpening_;  // 0 stands for none
+    }
+    const unsigned opening = opening_ = lastOpening_;
+    playWhenOpened_ = false;
+    loader_ = std::thread([this, opening, fileName = FileName] {
+        loaded_ = LoadSong(fileName);
+        if (!loaded_) {
+            loadError_ = LoadErrorText();  // SDL keeps its error text per thread
+        }
+        // Queued to the player: a player destroyed first never sees it (its
+        // destructor waits for this thread and frees the song).
+        QMetaObject::invokeMethod(this, [this, opening] { Opened(opening); }, Qt::QueuedConnection);
+    });
+}
+
+void MediaPlayer::Opened(unsigned opening) {
+    if (opening != opening_) {
+        return;  // dropped by a Close or an Open since
+    }
+    loader_.join();
+    opening_ = 0;
+    song_ = std::exchange(loaded_, nullptr);
+    const std::string error = std::move(loadError_);
+    loadError_.clear();
+    if (!song_) {
+        Guarded([&] { throw EMCIDeviceError(error); });
+    } else if (std::exchange(playWhenOpened_, false)) {
+        Play();
+    }
+}
+
+void MediaPlayer::DropBackgroundOpen() {
+    if (!loader_.joinable()) {
+        return;
+    }
+    loader_.join();
+    opening_ = 0;
+    playWhenOpened_ = false;
+    loadError_.clear();
+    if (loaded_) {
+        Sound().FreeMusic(std::exchange(loaded_, nullptr));
     }
 }
 
 void MediaPlayer::Rewind() {
-    // A song just opened is at its start; one that plays starts over. The
-    // result is of no interest either way.
+    // A song just opened (or still opening) is at its start; one that plays
+    // starts over. The result is of no interest either way.
     if (song_ && Sound().PlayingMusic()) {
         Sound().RewindMusic();
     }
 }
 
 void MediaPlayer::Play() {
+    if (opening_ != 0) {
+        playWhenOpened_ = true;
+        return;
+    }
     if (!song_) {
         return;
     }
@@ -187,6 +251,7 @@ void MediaPlayer::Play() {
 }
 
 void MediaPlayer::Close() {
+    DropBackgroundOpen();
     if (!song_) {
         return;
     }

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 struct _Mix_Music;
 
@@ -41,6 +42,14 @@ public:
     // EMCIDeviceError with SDL_mixer's text ("Unknown error code" when it
     // has none) when the file cannot be opened or decoded.
     void Open();
+    // Open on a worker thread, for the GUI thread's sake: a MIDI song
+    // builds its synthesizer and reads its sound font as it opens (a tenth
+    // of a second and more), frames are due every sixtieth. Returns at once.
+    // Rewind and Play asked before the song is open apply when it is; an
+    // open that fails raises EMCIDeviceError through the error guard on the
+    // GUI thread then, and the play asked for posts no notification. A
+    // Close, an Open or the player's end before then drops the song.
+    void OpenInBackground();
     // Puts the open song back at its start.
     void Rewind();
     // Starts the open song and returns at once; one notification follows
@@ -51,6 +60,7 @@ public:
     // Stops and frees the open song; a pending play is notified as ended.
     void Close();
 
+    // Whether a song is open; one still opening in the background is not.
     bool IsOpen() const { return song_ != nullptr; }
     // The audio driver in use ("pulseaudio", "alsa", "disk", "dummy", ...),
     // empty before the first Open.
@@ -64,7 +74,23 @@ private:
     void Ended();
     // Stops watching for the end of this player's plays.
     void Unhook();
+    // Opens the audio output for this player, the first time.
+    void UseAudioOutput();
+    // Runs on the GUI thread when the background open `opening` is done.
+    void Opened(unsigned opening);
+    // Waits for a background open under way and frees what it opened.
+    void DropBackgroundOpen();
 
     _Mix_Music* song_ = nullptr;
     bool openedAudio_ = false;  // this player holds the audio output open
+
+    // The background open: the worker reads the song into `loaded_` (or its
+    // error into `loadError_`) and posts Opened with its number; a number
+    // that is no longer `opening_` was dropped.
+    std::thread loader_;
+    _Mix_Music* loaded_ = nullptr;
+    std::string loadError_;
+    unsigned opening_ = 0;       // the open under way; 0 when none is
+    unsigned lastOpening_ = 0;   // the number the last one took
+    bool playWhenOpened_ = false;
 };

@@ -46,7 +46,8 @@ void StartSaver() {
 
     Archive().SelectArchive(selection.SongsArchive);
     Archive().ListArchive(run.songs);
-    StartMusic(config.Music, run.songs, selection, Form1->MusicActions());
+    StartMusic(config.Music, run.songs, selection,
+               Form1->MusicActions(TForm1::SongOpening::AtOnce));
 
     Form1->DXTimer1->SetEnabled(true);
     Form1->MouseExitTimer->SetEnabled(true);

@@ -178,14 +178,18 @@ void TForm1::ReportActivity() {
 
 void TForm1::MusicNotify() {
     SaverRun& run = CurrentRun();
-    ::MusicNotify(config.Music, run.songs, run.Selection, MusicActions());
+    ::MusicNotify(config.Music, run.songs, run.Selection, MusicActions(SongOpening::InBackground));
 }
 
-MusicPlayerActions TForm1::MusicActions() {
+MusicPlayerActions TForm1::MusicActions(SongOpening opening) {
     return {
-        [this](const std::string& fileName) {
+        [this, opening](const std::string& fileName) {
             Music->FileName = fileName;
-            Music->Open();
+            if (opening == SongOpening::AtOnce) {
+                Music->Open();
+            } else {
+                Music->OpenInBackground();
+            }
         },
         [this] { Music->Rewind(); },
         [this] { Music->Play(); },

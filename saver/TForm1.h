@@ -52,8 +52,11 @@ public:
     void DXDraw1KeyPress();
     // The player's notification: the end of a play.
     void MusicNotify();
-    // The music's requests, made of the player Music.
-    MusicPlayerActions MusicActions();
+    // The music's requests, made of the player Music. The start-up opens
+    // its song at once (a song that cannot open ends the start); the songs
+    // that follow open in the background, so the frames keep their time.
+    enum class SongOpening { AtOnce, InBackground };
+    MusicPlayerActions MusicActions(SongOpening opening);
 
     SaverDisplay* DXDraw1;
     FrameTimer* DXTimer1;  // interval 1, active only, disabled at creation

@@ -239,6 +239,80 @@ TEST_F(MediaPlayerTest, TheAudioOutputOpensOnlyWithTheFirstSong) {
     EXPECT_EQ(MediaPlayer::AudioDriver(), "") << "the output closes with its player";
 }
 
+// The songs that follow one another open on a worker thread; what the
+// player was asked meanwhile applies when the song is open, and what drops
+// the open (a close, another open, the player's end) leaves nothing to play.
+TEST_F(MediaPlayerTest, ASongOpenedInTheBackgroundPlaysOnceOpen) {
+    WriteMidiNote("note.mid");
+    WriteTone("short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.2);
+    for (const char* name : {"note.mid", "short.wav"}) {
+        SCOPED_TRACE(name);
+        notifications = 0;
+        player->FileName = name;
+        player->OpenInBackground();
+        player->Rewind();
+        player->Play();
+        EXPECT_FALSE(player->IsOpen()) << "the GUI thread waited for the open";
+        EXPECT_TRUE(RunEventsUntil([this] { return notifications > 0; }, 8000)) << "never played";
+        RunEventsFor(200);
+        EXPECT_EQ(notifications, 1);
+        EXPECT_TRUE(player->IsOpen());
+    }
+}
+
+TEST_F(MediaPlayerTest, ABackgroundOpenThatFailsGoesToTheDefaultErrorReportAndPlaysNothing) {
+    std::vector<std::string> reports;
+    const MessageBoxFunction previous =
+        SetMessageBoxHook([&](const std::string&, const std::string& text, MessageIcon) {
+            reports.push_back(text);
+        });
+    WriteText("text.wav", "These are not the samples you are looking for.\n");
+    player->FileName = "text.wav";
+    player->OpenInBackground();
+    player->Play();
+    EXPECT_TRUE(RunEventsUntil([&] { return !reports.empty(); }, 3000));
+    RunEventsFor(200);
+    EXPECT_EQ(reports, std::vector<std::string>{"Unknown WAVE format."});
+    EXPECT_EQ(notifications, 0);
+    EXPECT_FALSE(player->IsOpen());
+    SetMessageBoxHook(previous);
+}
+
+TEST_F(MediaPlayerTest, ADroppedBackgroundOpenPlaysNothing) {
+    WriteMidiNote("note.mid");
+    WriteTone("long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5);
+    WriteTone("short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.1);
+    player->FileName = "note.mid";
+    player->OpenInBackground();
+    player->Play();
+    player->Close();
+    RunEventsFor(300);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_FALSE(player->IsOpen());
+
+    // A later open wins: the long song never starts, the short one plays.
+    player->FileName = "long.wav";
+    player->OpenInBackground();
+    player->Play();
+    player->FileName = "short.wav";
+    player->OpenInBackground();
+    player->Play();
+    EXPECT_TRUE(RunEventsUntil([this] { return notifications > 0; }, 3000));
+    RunEventsFor(200);
+    EXPECT_EQ(notifications, 1);
+
+    // A player that goes while its song opens waits for the worker and
+    // hears nothing.
+    auto heard = std::make_shared<int>(0);
+    player->OnNotify = [heard] { ++*heard; };
+    player->FileName = "note.mid";
+    player->OpenInBackground();
+    player->Play();
+    player.reset();
+    RunEventsFor(300);
+    EXPECT_EQ(*heard, 0);
+}
+
 // A MIDI song loads its sound font anew each time (some 14 MB); the blocks it
 // frees on closing must go back to the system, not stay in a heap that grows
 // with the songs. The allocator's own count of the heap it took from the
