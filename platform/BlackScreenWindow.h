@@ -5,3 +5,10 @@
 class QWidget;
 
 void MakeBlackScreenWindow(QWidget& window);
+
+// Keeps the window over the whole of its screen from now on: when that
+// screen changes size, and when the system moves the window to another
+// screen because its own went away (a monitor unplugged). Without this, and
+// without a window manager to do it, the window would keep its old place
+// and the screen it landed on would show the desktop around it.
+void KeepFillingItsScreen(QWidget& window);

@@ -78,6 +78,7 @@ void TForm1::ShowAsMainForm() {
     }
     ActivateWhenShown(this);
     showFullScreen();
+    KeepFillingItsScreen(*this);
     raise();
     DXDraw1->setFocus();
 }

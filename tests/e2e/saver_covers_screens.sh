@@ -5,7 +5,8 @@
 # How the two monitors are made: Xvfb has one screen of 2048 x 768, and
 # RandR 1.5 monitors (`xrandr --setmonitor`) split it into two of
 # 1024 x 768 side by side. The left one is tied to Xvfb's only output, so
-# it is the primary; the right one is tied to no output. Qt takes each
+# it is the primary (until the last case makes the right one the primary);
+# the right one is tied to no output. Qt takes each
 # monitor as a screen of its own and follows monitors added and removed
 # while it runs (Xvfb's +xinerama alone would still give Qt one screen).
 source "$(dirname "$0")/harness.sh"
@@ -100,4 +101,22 @@ start_saver "signal"
 kill -TERM "$APP_PID"
 e2e_wait_exit "$APP_PID" 5
 [ "$EXIT_CODE" = 0 ] || e2e_fail "SIGTERM gave '$EXIT_CODE'"
+# The saver's own monitor unplugged: the right one made the primary, the
+# saver starts there, and when it goes the system moves the saver window to
+# the left one, which the saver must then fill (no desktop around it).
+xrandr --delmonitor right >/dev/null
+xrandr --setmonitor '*right' 1024/270x768/200+1024+0 none >/dev/null
+start_saver "own monitor unplugged"
+xrandr --delmonitor right >/dev/null
+sleep 1
+e2e_screenshot "$E2E_WORK/both.png"
+convert "$E2E_WORK/both.png" -crop 1024x768+0+0 +repage "$E2E_WORK/left.png"
+left=$(e2e_variation "$E2E_WORK/left.png")
+awk -v v="$left" 'BEGIN { exit !(v > 0.02) }' || e2e_fail "no saver on the monitor left: $left"
+place=$(xdotool search --onlyvisible --name '^Nirra Screen Saver$' getwindowgeometry --shell |
+    grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')
+[ "$place" = "X=0 Y=0 WIDTH=1024 HEIGHT=768 " ] || e2e_fail "the saver window is at $place"
+kill -TERM "$APP_PID"
+e2e_wait_exit "$APP_PID" 5
+[ "$EXIT_CODE" = 0 ] || e2e_fail "SIGTERM after the unplugging gave '$EXIT_CODE'"
 e2e_pass "the other monitor covered and followed; its input reaches the saver"
