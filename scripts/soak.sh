@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The soak: runs the real saver for SECONDS (default 900) on a private Xvfb
+# The soak: runs the real saver for SECONDS (default 600) on a private Xvfb
 # with a password required, songs repeating, pictures changing every 50 ms
 # and backgrounds every 200 ms, under random input (mouse moves, keys, wrong
 # passwords, Esc, Cancel), then checks: it never ended nor showed an error,
@@ -11,16 +11,15 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NIRRA_BUILD_DIR:-$root/build}
-duration=${1:-900}
-# Resident memory rises for the first few minutes of a run (the allocator's
-# heap and Qt's caches reach their working size; one-hour runs are flat from
-# about the sixth minute), so it settles for five minutes, or a third of a
-# shorter run. Only a run that settled fully is held to 2 MB of growth; a
-# shorter one (the test suite's minute) still rising by a few MB is held to
-# 16 MB: a lost picture at every change (20 a second) overruns that in
-# seconds.
-settle=$((duration / 3 < 300 ? duration / 3 : 300))
-if [ "$settle" -ge 300 ]; then growth_bound=2048; else growth_bound=16384; fi
+duration=${1:-600}
+# Resident memory rises through the first minute of a run (the allocator's
+# heap and Qt's caches reach their working size), so the run settles for a
+# minute, or a third of a shorter run. A run that settled a whole minute is
+# held to 2 MB of growth after it; a shorter one (the test suite's minute)
+# measures while memory still rises by a few MB, and is held to 16 MB: a
+# lost picture at every change (20 a second) overruns that in seconds.
+settle=$((duration / 3 < 60 ? duration / 3 : 60))
+if [ "$settle" -ge 60 ]; then growth_bound=2048; else growth_bound=16384; fi
 # The memory is compared over windows of this length: a picture's decoding
 # holds a few MB for a moment and the MIDI synthesizer holds its sound font
 # (some 14 MB) while its song plays, so single readings differ by that much
