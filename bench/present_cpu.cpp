@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "bench/FrameScene.h"
+#include "bench/PrivateHome.h"
 #include "bench/PrivateXvfb.h"
 #include "bench/ProcessFigures.h"
 #include "platform/InstallDirectory.h"
@@ -35,14 +36,6 @@ double FrameStepLoad() {
     for (int k = 0; k < steps; ++k) scene.Step();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return seconds / steps * FramesPerSecond;
-}
-
-// A registry and runtime folder of the bench's own.
-void MakePrivateHome() {
-    char config[] = "/tmp/nirra-bench-config-XXXXXX";
-    char runtime[] = "/tmp/nirra-bench-runtime-XXXXXX";
-    setenv("XDG_CONFIG_HOME", mkdtemp(config), 1);
-    setenv("XDG_RUNTIME_DIR", mkdtemp(runtime), 1);
 }
 
 void StoreMode(int mode) {
@@ -90,7 +83,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // figures appear as they are measured
-    MakePrivateHome();
+    PrivateHome home;
     const double baseline = FrameStepLoad();
     std::printf("frame step alone at %.0f fps: %.4f core\n", FramesPerSecond, baseline);
     // The saver lies in the build folder, one above the benchmarks.

@@ -24,6 +24,7 @@
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
 #include "bench/FrameStats.h"
+#include "bench/PrivateHome.h"
 #include "bench/PrivateXvfb.h"
 #include "platform/Application.h"
 #include "platform/InstallDirectory.h"
@@ -50,10 +51,8 @@ double Mean(const std::vector<double>& values) {
     return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }
 
-// A registry of its own, holding the settings of the measured runs.
+// The settings of the measured runs, in the bench's own registry.
 void StoreSettings() {
-    char home[] = "/tmp/nirra-bench-config-XXXXXX";
-    setenv("XDG_CONFIG_HOME", mkdtemp(home), 1);
     Registry registry;
     registry.OpenKey("\\Software\\Tavrin Software\\Nirra Screen Saver", true);
     registry.WriteInteger("ScreenMode", 2);
@@ -215,6 +214,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "saver_run: cannot start Xvfb\n");
         return 1;
     }
+    PrivateHome home;
     StoreSettings();
     SetMessageBoxHook([](const std::string&, const std::string& text, MessageIcon) {
         std::fprintf(stderr, "saver_run: reported: %s\n", text.c_str());

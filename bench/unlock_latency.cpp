@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/PrivateHome.h"
 #include "bench/PrivateXvfb.h"
 #include "passwordhash/PasswordHash.h"
 #include "platform/Registry.h"
@@ -73,10 +74,6 @@ bool WaitForWindow(const char* title) {
 
 // A registry of its own: the password required, stored in the hashed form.
 void StoreSettings() {
-    char home[] = "/tmp/nirra-bench-config-XXXXXX";
-    char runtime[] = "/tmp/nirra-bench-runtime-XXXXXX";
-    setenv("XDG_CONFIG_HOME", mkdtemp(home), 1);
-    setenv("XDG_RUNTIME_DIR", mkdtemp(runtime), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Registry registry;
     registry.OpenKey("\\Control Panel\\Desktop", true);
@@ -131,6 +128,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unlock_latency: cannot start Xvfb\n");
         return 1;
     }
+    PrivateHome home;
     StoreSettings();
     Display* display = XOpenDisplay(nullptr);
     Keyboard keyboard(display);
