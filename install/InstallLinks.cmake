@@ -8,7 +8,9 @@ foreach(program nirra-saver nirra-ar nirra-reg)
   message(STATUS "Installing: ${link}")
   file(REMOVE "${link}")
   file(CREATE_LINK "../${NIRRA_INSTALL_DIR}/${program}" "${link}" SYMBOLIC)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${link}")
+  # The manifest names installed files as CMake's own entries do: by their
+  # final path, without the staging folder.
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_PREFIX}/bin/${program}")
 endforeach()
 
 # The Exec key quotes the path; inside the quotes a backslash, a double
@@ -26,4 +28,5 @@ set(NIRRA_SETTINGS_EXEC "\"${exec}\" /C")
 set(entry "${root}/share/applications/nirra-saver-settings.desktop")
 message(STATUS "Installing: ${entry}")
 configure_file("${NIRRA_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
-list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${entry}")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES
+  "${CMAKE_INSTALL_PREFIX}/share/applications/nirra-saver-settings.desktop")
