@@ -7,12 +7,15 @@
 # archive/  small archives of those pictures, and of odd entries
 # regfile/  REGEDIT4 exports of a registry with every kind of value
 # password/ stored forms of passwords
+# metafile/ the sample metafiles whole (behind byte 0), and their records
+#           alone, for the harness to put behind headers of its own
+#           (byte 1 EMF, byte 2 placeable WMF)
 set -euo pipefail
 out=$1 packer=$2 regtool=$3 samples=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$out"
-mkdir -p "$out"/{picture,archive,regfile,password}
+mkdir -p "$out"/{picture,archive,regfile,password,metafile}
 
 # Writes a seed: the decoder's byte, then the file.
 seed_picture() {
@@ -25,6 +28,18 @@ for file in "$samples"/pics/*.jpg "$samples"/pics/*.bmp "$samples"/pics/*.ico; d
   case $file in
     *.jpg) seed_picture 0 "$file" ;; *.bmp) seed_picture 1 "$file" ;; *.ico) seed_picture 2 "$file" ;;
   esac
+done
+
+# The metafiles: an EMF's header record gives its own size (bytes 4 to 7), a
+# placeable WMF's two headers take 22 and 18 bytes.
+for file in "$samples"/pics/*.emf "$samples"/pics/*.wmf; do
+  name=$(basename "$file")
+  { printf '\x00'; cat "$file"; } >"$out/metafile/$name"
+  case $file in
+    *.emf) byte=1 records=$(($(od -An -tu4 -j4 -N4 "$file") + 1)) ;;
+    *.wmf) byte=2 records=41 ;;
+  esac
+  { printf "\\x0$byte"; tail -c +"$records" "$file"; } >"$out/metafile/records-$name"
 done
 
 # The drawing the variants are made from: three colours and a grey ramp.
