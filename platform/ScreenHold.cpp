@@ -1,5 +1,6 @@
 #include "platform/ScreenHold.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 
@@ -17,6 +18,21 @@ namespace {
 xcb_connection_t* Connection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
+}
+
+// Maps `window` again when something unmapped it behind our back: the server
+// refuses grabs for a window that is not viewable, and the desktop shows.
+void MapIfUnmapped(xcb_connection_t* connection, xcb_window_t window) {
+    auto cookie = xcb_get_window_attributes(connection, window);
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(connection, cookie, nullptr);
+    if (reply && reply->map_state == XCB_MAP_STATE_UNMAPPED) {
+        xcb_map_window(connection, window);
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_flush(connection);
+    }
+    std::free(reply);
 }
 
 bool GrabPointer(xcb_connection_t* connection, xcb_window_t window) {
@@ -53,11 +69,21 @@ bool IsHandOverWindow(const QWidget* widget) {
     return type != Qt::ToolTip && type != Qt::Popup && type != Qt::Desktop;
 }
 
+bool IsMenu(const QWidget* widget) {
+    return widget->isWindow() && widget->windowType() == Qt::Popup;
+}
+
 }  // namespace
 
 ScreenHold::ScreenHold(QWidget* holder) : holder_(holder) {
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &ScreenHold::Regrab);
+    connect(&renew_, &QTimer::timeout, this, [this] {
+        // A menu of our own holds the input while it is open; it has its
+        // grabs from the server until it closes, and a retry renews anyway.
+        if (!retry_.isActive() && !QApplication::activePopupWidget()) Renew();
+    });
+    renew_.start(kRenewMs);
     if (qApp) qApp->installEventFilter(this);
     if (holder_ && holder_->isVisible()) NoteShown(holder_);
 }
@@ -81,6 +107,10 @@ bool ScreenHold::eventFilter(QObject* watched, QEvent* event) {
     if (widget && IsHandOverWindow(widget)) {
         if (event->type() == QEvent::Show) NoteShown(widget);
         if (event->type() == QEvent::Hide) NoteHidden(widget);
+    }
+    if (widget && IsMenu(widget) && event->type() == QEvent::Hide) {
+        // A closing menu takes the grabs with it.
+        QTimer::singleShot(0, this, &ScreenHold::Renew);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -120,6 +150,13 @@ void ScreenHold::Regrab() {
     ScheduleRetry();
 }
 
+void ScreenHold::Renew() {
+    pointerHeld_ = false;
+    keyboardHolder_ = 0;
+    quickRetriesLeft_ = kQuickRetryCount;
+    Regrab();
+}
+
 ScreenHold::Outcome ScreenHold::TryGrabs() {
     xcb_connection_t* connection = Connection();
     QWidget* wanted = KeyboardWindow();
@@ -129,7 +166,9 @@ ScreenHold::Outcome ScreenHold::TryGrabs() {
         return Outcome::Held;
     }
     if (!pointerHeld_) {
-        pointerHeld_ = GrabPointer(connection, static_cast<xcb_window_t>(holder_->winId()));
+        const auto holder = static_cast<xcb_window_t>(holder_->winId());
+        pointerHeld_ = GrabPointer(connection, holder);
+        if (!pointerHeld_) MapIfUnmapped(connection, holder);
     }
     const auto window = static_cast<uint32_t>(wanted->winId());
     // A window not yet viewable refuses the grab; the keyboard then stays
@@ -157,6 +196,7 @@ void ScreenHold::ScheduleRetry() {
 
 void ScreenHold::Release() {
     retry_.stop();
+    renew_.stop();
     xcb_connection_t* connection = Connection();
     if (!connection) return;
     if (keyboardHolder_ != 0) xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);

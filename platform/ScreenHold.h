@@ -10,6 +10,13 @@
 // one is open, the holding window otherwise. Windows that never take the
 // focus (the covers of the other screens) never get it.
 //
+// A grab can be lost without our asking: a menu of our own lets the input
+// go when it closes, the server ends a grab when its window is unmapped
+// (which any program can ask for) or on a key combination where the
+// keyboard map allows one. So the grabs are taken again after each menu,
+// and every half second while nothing else retries them, and a holding
+// window that someone unmapped is mapped again.
+//
 // Where there is no X11 display (Qt's offscreen platform in the unit tests)
 // nothing is grabbed, but the close is still refused.
 #include <QObject>
@@ -29,6 +36,8 @@ public:
     static constexpr int kQuickRetryMs = 50;
     static constexpr int kQuickRetryCount = 60;
     static constexpr int kSlowRetryMs = 1000;
+    // How often the grabs are taken again while they seem held.
+    static constexpr int kRenewMs = 500;
 
     // Starts holding the screen for `holder`, the saver window. The grabs
     // are taken as soon as the window is on the screen.
@@ -51,6 +60,8 @@ private:
     void NoteShown(QWidget* window);
     void NoteHidden(QWidget* window);
     void Regrab();
+    // Takes both grabs anew, whatever we believe we hold.
+    void Renew();
     Outcome TryGrabs();
     void ScheduleRetry();
     void Release();
@@ -60,6 +71,7 @@ private:
     // keyboard and the one before it gets it back when the newest hides.
     std::vector<QPointer<QWidget>> shown_;
     QTimer retry_;
+    QTimer renew_;
     int quickRetriesLeft_ = kQuickRetryCount;
     bool reportedWait_ = false;
     bool pointerHeld_ = false;

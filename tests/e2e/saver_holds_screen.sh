@@ -1,8 +1,9 @@
 # While a password is required the saver holds the screen: another client
-# cannot grab the keyboard, a close request to the saver window is refused,
-# the password window's close only hides it, and an error box still gets
-# its answer from the keyboard. Without a password nothing is grabbed and
-# a close request ends the saver.
+# cannot grab the keyboard, not even after unmapping the saver window or
+# after a menu of the password field closed; a close request to the saver
+# window is refused, the password window's close only hides it, and an
+# error box still gets its answer from the keyboard. Without a password
+# nothing is grabbed and a close request ends the saver.
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 PROBE=$2
@@ -38,6 +39,13 @@ e2e_wait_exit "$APP_PID" 5
 e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
 start_saver "password"
 probe_grab_fails || e2e_fail "another client grabbed the keyboard while the saver holds the screen"
+# Another client unmaps the saver window, which ends the grabs: the saver
+# maps it again and takes them back.
+xdotool windowunmap "$SAVER"
+sleep 1
+probe_grab_fails || e2e_fail "the keyboard stayed free after the saver window was unmapped"
+xdotool search --onlyvisible --name '^Nirra Screen Saver$' | grep -qx "$SAVER" ||
+    e2e_fail "the saver window stayed unmapped"
 "$PROBE" close "$SAVER"
 sleep 1
 e2e_alive "$APP_PID" || e2e_fail "a close request ended a saver that asks for a password"
@@ -45,6 +53,14 @@ sleep 1.5
 xdotool type z
 prompt=$(e2e_wait_window "Password Entry" 5) || e2e_fail "no password window"
 "$PROBE" grab-keyboard >/dev/null && e2e_fail "the keyboard was free while the password window shows"
+# The field's own menu (right button), closed with Esc, lets the input go:
+# the grabs come back.
+eval "$(xdotool getwindowgeometry --shell "$prompt")"
+xdotool mousemove $((X + 60)) $((Y + 34)) click 3
+sleep 0.5
+xdotool key Escape
+probe_grab_fails || e2e_fail "the keyboard stayed free after the field's menu closed"
+[ -n "$(prompt_shown)" ] || e2e_fail "the menu's Esc took the password window away"
 "$PROBE" close "$prompt"
 sleep 0.5
 [ -z "$(prompt_shown)" ] || e2e_fail "the close request left the password window up"
