@@ -1,5 +1,8 @@
 // Decoding a 1,000-record EMF to a 512 x 512 picture against filling a
 // picture of that size with QPainter once per record. Goal: at most 2x.
+// Also one whose every other record cuts a hole out of the clipping region
+// (as programs write a shape that other shapes cover), whose cost must
+// grow with the records, not with their square.
 #include <uemf.h>
 
 #include <QGuiApplication>
@@ -52,11 +55,31 @@ std::vector<unsigned char> MakeEmf() {
     return emf.Finish();
 }
 
-std::vector<unsigned char> emf;
+// Half the records exclude a small rectangle from the clipping region, the
+// other half fill a rectangle through it.
+std::vector<unsigned char> MakeClippedEmf() {
+    EmfWriter emf(Side, Side);
+    for (int i = 0; i < (Records - 2) / 2; ++i) {
+        const int x = (i * 37) % (Side - 8), y = (i * 53) % (Side - 8);
+        emf.Add(U_EMREXCLUDECLIPRECT_set(U_RECTL{x, y, x + 6, y + 6}));
+        emf.Add(U_EMRRECTANGLE_set(U_RECTL{(i * 11) % 400, (i * 13) % 400, 100 + (i * 11) % 400,
+                                           100 + (i * 13) % 400}));
+    }
+    return emf.Finish();
+}
+
+std::vector<unsigned char> emf, clippedEmf;
 
 void BM_DecodeEmf(benchmark::State& state) {
     for (auto _ : state) {
         QImage picture = DecodeMetafile(emf.data(), emf.size());
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+
+void BM_DecodeClippedEmf(benchmark::State& state) {
+    for (auto _ : state) {
+        QImage picture = DecodeMetafile(clippedEmf.data(), clippedEmf.size());
         benchmark::DoNotOptimize(picture.constBits());
     }
 }
@@ -72,6 +95,7 @@ void BM_FillPerRecord(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DecodeEmf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeClippedEmf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPerRecord)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -80,10 +104,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     emf = MakeEmf();
+    clippedEmf = MakeClippedEmf();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_DecodeEmf", "BM_FillPerRecord"}});
+    reporter.PrintRatios({{"BM_DecodeEmf", "BM_FillPerRecord"},
+                          {"BM_DecodeClippedEmf", "BM_FillPerRecord"}});
     benchmark::Shutdown();
     return 0;
 }

@@ -40,6 +40,21 @@ bool Finite(const QTransform& t) {
     return true;
 }
 
+// The pixels of `picture` that `area` (in picture pixels) covers. Cut to the
+// picture first: a region is made scan line by scan line, and a metafile's
+// coordinates may lie far outside.
+QRegion PixelRegion(const QPainterPath& area, const QRect& picture) {
+    QPainterPath frame;
+    frame.addRect(QRectF(picture).adjusted(-1, -1, 1, 1));
+    QPainterPath inside = area;
+    if (!frame.boundingRect().contains(area.boundingRect())) inside = area.intersected(frame);
+    QRegion region;
+    for (const QPolygonF& polygon : inside.toFillPolygons()) {
+        region += QRegion(polygon.toPolygon(), inside.fillRule());
+    }
+    return region & picture;
+}
+
 QPainterPath RectPath(const QRectF& box) {
     QPainterPath path;
     path.addRect(box.normalized());
@@ -222,7 +237,7 @@ QBrush MetafileCanvas::BrushFor(const MetafileBrush& source) const {
 void MetafileCanvas::ApplyClip() {
     painter_.setTransform(QTransform());
     if (state_.clipped) {
-        painter_.setClipPath(state_.clip);
+        painter_.setClipRegion(state_.clip);
     } else {
         painter_.setClipping(false);
     }
@@ -240,20 +255,27 @@ void MetafileCanvas::OffsetClip(QPointF offset) {
     if (!state_.clipped) return;
     const QTransform full = FullTransform();
     const QPointF shift = full.map(offset) - full.map(QPointF(0, 0));
-    state_.clip.translate(shift);
+    if (!std::isfinite(shift.x()) || !std::isfinite(shift.y())) return;
+    const QRect picture = picture_.rect();
+    // A shift beyond the picture moves every pixel out of it.
+    const int dx = static_cast<int>(std::clamp(std::round(shift.x()), -2.0 * picture.width(),
+                                               2.0 * picture.width()));
+    const int dy = static_cast<int>(std::clamp(std::round(shift.y()), -2.0 * picture.height(),
+                                               2.0 * picture.height()));
+    state_.clip = state_.clip.translated(dx, dy) & picture;
     ApplyClip();
 }
 
 void MetafileCanvas::SelectClip(const QPainterPath& area, uint32_t mode, bool inDeviceUnits) {
-    const QPainterPath mapped = (inDeviceUnits ? deviceToImage_ : FullTransform()).map(area);
-    QPainterPath whole;
-    whole.addRect(QRectF(picture_.rect()));
-    const QPainterPath current = state_.clipped ? state_.clip : whole;
+    const QRect picture = picture_.rect();
+    const QRegion mapped =
+        PixelRegion((inDeviceUnits ? deviceToImage_ : FullTransform()).map(area), picture);
+    const QRegion current = state_.clipped ? state_.clip : QRegion(picture);
     switch (mode) {
-    case RegionAnd: state_.clip = current.intersected(mapped); break;
-    case RegionOr: state_.clip = current.united(mapped); break;
-    case RegionXor: state_.clip = current.united(mapped).subtracted(current.intersected(mapped)); break;
-    case RegionDiff: state_.clip = current.subtracted(mapped); break;
+    case RegionAnd: state_.clip = current & mapped; break;
+    case RegionOr: state_.clip = current | mapped; break;
+    case RegionXor: state_.clip = current ^ mapped; break;
+    case RegionDiff: state_.clip = current - mapped; break;
     case RegionCopy:
         if (area.isEmpty()) {
             state_.clipped = false;

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QTransform>
 
@@ -120,7 +121,10 @@ private:
         double miterLimit = 10;
         QPointF position;           // the current position
         bool clipped = false;
-        QPainterPath clip;          // picture pixels; valid when clipped
+        // Picture pixels; valid when clipped. A region of whole pixels, as
+        // the system's own clipping is: its operations stay cheap however
+        // many records cut holes in it, where paths grow with each one.
+        QRegion clip;
     };
 
     QTransform FullTransform() const;

@@ -183,6 +183,15 @@ TEST(MetafileDecoderTest, DrawsShapesTextAndBitmaps) {
              emf.Add(U_EMRRESTOREDC_set(-1));
              emf.Add(U_EMRRECTANGLE_set(Rect(0, 60, 100, 100)));  // the restored brush: white
          }), {100, 100}, {PixelIs(25, 25, Qt::red), ClearAt(75, 25), PixelIs(75, 80, Qt::white)}},
+        {"emf holes cut from the clip, then moved", EmfOf(100, 100, [](EmfWriter& emf) {
+             EmfPen(emf, U_PS_NULL, 0, Black);
+             EmfBrush(emf, Red);
+             emf.Add(U_EMREXCLUDECLIPRECT_set(Rect(10, 10, 30, 30)));
+             emf.Add(U_EMREXCLUDECLIPRECT_set(Rect(80, -50, 200, 20)));
+             emf.Add(U_EMROFFSETCLIPRGN_set(point32_set(0, 40)));
+             emf.Add(U_EMRRECTANGLE_set(Rect(0, 0, 100, 100)));
+         }), {100, 100}, {ClearAt(20, 60), ClearAt(90, 50), PixelIs(20, 20, Qt::red),
+                          PixelIs(90, 10, Qt::red), PixelIs(50, 50, Qt::red)}},
         {"emf filled path", EmfOf(100, 100, [](EmfWriter& emf) {
              EmfBrush(emf, Blue);
              emf.Add(U_EMRBEGINPATH_set());
