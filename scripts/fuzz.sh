@@ -5,10 +5,14 @@
 # makes the seed corpus, then runs the harnesses one after another, each
 # for SECONDS (default 60) in one process.
 #   scripts/fuzz.sh [SECONDS]
+#   scripts/fuzz.sh --short      (the short, bounded sessions the tests run:
+#                                 20,000 inputs a harness from a fixed seed)
 # New inputs that reach new code stay in build-fuzz/fuzz/work/<harness>/ for
 # the next run; what a harness finds (crash-*, leak-*, timeout-*, oom-*)
 # lands in build-fuzz/fuzz/findings/<harness>/, and the exit code is 1.
 set -euo pipefail
+short=false
+if [ "${1:-}" = --short ]; then short=true; shift; fi
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Absolute: the archive harness works in a private folder of its own, so
@@ -30,6 +34,11 @@ for line in "${harnesses[@]}"; do
 done
 cmake --build "$build" -j"$(nproc)" --target fuzz_corpus "${names[@]}"
 unset ASAN_OPTIONS
+
+if $short; then
+  cd "$build/fuzz"
+  exec ctest --output-on-failure -L fuzz -j"$(nproc)"
+fi
 
 found=0
 summary=()
