@@ -42,10 +42,18 @@ bool Form::event(QEvent* event) {
     return handled;
 }
 
+void Form::SetDefaultButton(QPushButton* button) {
+    defaultButton_ = button;
+    if (button) button->setDefault(true);
+}
+
 void Form::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // The keypad's Enter comes with the keypad's modifier, and is Enter all
+    // the same.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     QPushButton* button = nullptr;
-    if (enter && event->modifiers() == Qt::NoModifier) {
+    if (enter && modifiers == Qt::NoModifier) {
         // A focused button takes Enter for itself, as on the original
         // desktop; otherwise the default button does.
         button = qobject_cast<QPushButton*>(focusWidget());

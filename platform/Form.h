@@ -21,8 +21,8 @@ public:
     void SetCentredOnShow(bool centred) { centredOnShow_ = centred; }
 
     // Enter clicks the default button (or the button that has the focus),
-    // Esc the cancel button.
-    void SetDefaultButton(QPushButton* button) { defaultButton_ = button; }
+    // Esc the cancel button. The default button is drawn as such.
+    void SetDefaultButton(QPushButton* button);
     void SetCancelButton(QPushButton* button) { cancelButton_ = button; }
 
     // A form that handles its first activation asks to be activated when it

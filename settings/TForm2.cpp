@@ -146,6 +146,15 @@ void TForm2::CreateInformation() {
         "links above",
         GroupBox2);
     Label12->setGeometry(16, 48, 423, 13);
+
+    // Hidden until "Pictures" is double-clicked; then it covers the rest of
+    // the information.
+    Memo2 = new QPlainTextEdit(GroupBox2);
+    Memo2->setGeometry(GroupBox2->contentsRect());
+    Memo2->setReadOnly(true);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setPlainText("Command Line Parms 1 - 5");
+    Memo2->hide();
 }
 
 void TForm2::CreateOptions() {
@@ -156,14 +165,6 @@ void TForm2::CreateOptions() {
     CreateSeparation();
     CreateButtons();
     CreateSpeedRows();
-
-    // Hidden until "Pictures" is double-clicked; then it covers the rest.
-    Memo2 = new QPlainTextEdit(GroupBox1);
-    Memo2->setGeometry(GroupBox1->contentsRect());
-    Memo2->setReadOnly(true);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->setPlainText("Command Line Parms 1 - 5");
-    Memo2->hide();
 }
 
 void TForm2::CreatePictureControls() {

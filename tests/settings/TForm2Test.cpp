@@ -414,6 +414,17 @@ TEST_F(ControlPanelTest, EscSavesNothing) {
     EXPECT_TRUE(StoredPictures().empty());
 }
 
+// Both Enter keys press "Done", which is drawn as the default button.
+TEST_F(ControlPanelTest, TheKeypadsEnterSavesAsReturnDoes) {
+    Store({{"Music", 0}});
+    Open();
+    EXPECT_TRUE(form->Button1->isDefault());
+    Click(form->MusicRepeatedly);
+    QTest::keyClick(form.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Stored("Music"), 2);
+}
+
 // --- The first activation, the hidden parts and the link ---
 
 TEST_F(ControlPanelTest, OnlyTheFirstActivationLoadsTheSettings) {
@@ -443,8 +454,11 @@ TEST_F(ControlPanelTest, DoubleClickOnPicturesRevealsTheHiddenParts) {
     EXPECT_EQ(lines[1], QCoreApplication::applicationFilePath());
     EXPECT_EQ(lines[2], "/c");
     EXPECT_EQ(lines.mid(3), QStringList({"", "", ""}));
-    // Memo2 covers the rest of the group: "Pictures" is under it.
-    EXPECT_EQ(form->GroupBox1->childAt(form->Label1->geometry().center()), form->Memo2->viewport());
+    // Memo2 covers the rest of the information; the options stay in reach.
+    EXPECT_EQ(form->GroupBox2->childAt(form->Label12->geometry().center()), form->Memo2->viewport());
+    EXPECT_EQ(form->GroupBox1->childAt(form->Label1->geometry().center()), form->Label1);
+    EXPECT_EQ(form->GroupBox1->childAt(form->passwordenabledbox->geometry().center()),
+              form->passwordenabledbox);
 }
 
 TEST_F(ControlPanelTest, ClickOnTheAddressOpensTheFanSite) {
