@@ -76,23 +76,27 @@ int main(int argc, char** argv) {
         selection.SongsArchive = folder.Path() + "/music.ar";
         const NameList names = {"tone.wav"};
         MediaPlayer player;
-        const MusicPlayerActions actions = {
-            [&](const std::string& fileName) {
-                player.FileName = fileName;
-                player.Open();
-            },
-            [&] { player.Rewind(); },
-            [&] { player.Play(); },
+        // As the saver window does: the first song opens at once, the ones
+        // after it in the background.
+        const auto actionsOpening = [&](bool inBackground) -> MusicPlayerActions {
+            return {
+                [&, inBackground](const std::string& fileName) {
+                    player.FileName = fileName;
+                    inBackground ? player.OpenInBackground() : player.Open();
+                },
+                [&] { player.Rewind(); },
+                [&] { player.Play(); },
+            };
         };
         int played = 0;
         player.OnNotify = [&] {
             if (++played == songs) {
                 app.quit();
             } else {
-                MusicNotify(2, names, selection, actions);
+                MusicNotify(2, names, selection, actionsOpening(true));
             }
         };
-        StartMusic(2, names, selection, actions);
+        StartMusic(2, names, selection, actionsOpening(false));
         app.exec();
     }  // the player closes the output, which completes the recording
 
