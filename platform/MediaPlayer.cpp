@@ -11,6 +11,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Exceptions.h"
 #include "platform/HeapPolicy.h"
+#include "platform/SongLoader.h"
 #include "platform/SoundLibrary.h"
 
 namespace {
@@ -116,21 +117,6 @@ void CloseAudioOutput() {
     Sound().CloseAudio();
     Sound().Quit();
     Sound().QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-// The song in the file, with the decoder its content asks for. Only a file
-// whose content says nothing is read by its name's extension (SDL_mixer's
-// own order is the other way round, so an Ogg file named .wav would fail).
-// Null, with SDL_mixer's error text set, when neither way reads it.
-Mix_Music* LoadSong(const std::string& fileName) {
-    Sound().ClearError();
-    if (SDL_RWops* file = Sound().RWFromFile(fileName.c_str(), "rb")) {
-        if (Mix_Music* song = Sound().LoadMUS_RW(file, 1)) {
-            return song;
-        }
-    }
-    Sound().ClearError();
-    return Sound().LoadMUS(fileName.c_str());
 }
 
 // SDL_mixer's text for the failed load just now on this thread.

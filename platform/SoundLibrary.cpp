@@ -35,10 +35,18 @@ const SoundLibrary* Load() {
     Resolve(handle, "SDL_WasInit", l.WasInit);
     Resolve(handle, "SDL_GetError", l.GetError);
     Resolve(handle, "SDL_ClearError", l.ClearError);
+    Resolve(handle, "SDL_SetError", l.SetError);
     Resolve(handle, "SDL_SetHint", l.SetHint);
     Resolve(handle, "SDL_SetHintWithPriority", l.SetHintWithPriority);
     Resolve(handle, "SDL_GetCurrentAudioDriver", l.GetCurrentAudioDriver);
     Resolve(handle, "SDL_RWFromFile", l.RWFromFile);
+    Resolve(handle, "SDL_RWFromConstMem", l.RWFromConstMem);
+    Resolve(handle, "SDL_FreeRW", l.FreeRW);
+    Resolve(handle, "SDL_LoadWAV_RW", l.LoadWAV_RW);
+    Resolve(handle, "SDL_FreeWAV", l.FreeWAV);
+    Resolve(handle, "SDL_malloc", l.Malloc);
+    Resolve(handle, "SDL_realloc", l.Realloc);
+    Resolve(handle, "SDL_free", l.Free);
     Resolve(handle, "Mix_Init", l.Init);
     Resolve(handle, "Mix_Quit", l.Quit);
     Resolve(handle, "Mix_OpenAudio", l.OpenAudio);
@@ -46,6 +54,7 @@ const SoundLibrary* Load() {
     Resolve(handle, "Mix_SetSoundFonts", l.SetSoundFonts);
     Resolve(handle, "Mix_LoadMUS", l.LoadMUS);
     Resolve(handle, "Mix_LoadMUS_RW", l.LoadMUS_RW);
+    Resolve(handle, "Mix_LoadMUSType_RW", l.LoadMUSType_RW);
     Resolve(handle, "Mix_FreeMusic", l.FreeMusic);
     Resolve(handle, "Mix_PlayMusic", l.PlayMusic);
     Resolve(handle, "Mix_HaltMusic", l.HaltMusic);

@@ -14,10 +14,18 @@ struct SoundLibrary {
     decltype(&SDL_WasInit) WasInit;
     decltype(&SDL_GetError) GetError;  // SDL_mixer's errors too
     decltype(&SDL_ClearError) ClearError;
+    decltype(&SDL_SetError) SetError;
     decltype(&SDL_SetHint) SetHint;
     decltype(&SDL_SetHintWithPriority) SetHintWithPriority;
     decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
     decltype(&SDL_RWFromFile) RWFromFile;
+    decltype(&SDL_RWFromConstMem) RWFromConstMem;
+    decltype(&SDL_FreeRW) FreeRW;
+    decltype(&SDL_LoadWAV_RW) LoadWAV_RW;
+    decltype(&SDL_FreeWAV) FreeWAV;
+    decltype(&SDL_malloc) Malloc;  // SDL's allocator: SDL allocates decoded samples
+    decltype(&SDL_realloc) Realloc;
+    decltype(&SDL_free) Free;
     decltype(&Mix_Init) Init;
     decltype(&Mix_Quit) Quit;
     decltype(&Mix_OpenAudio) OpenAudio;
@@ -25,6 +33,7 @@ struct SoundLibrary {
     decltype(&Mix_SetSoundFonts) SetSoundFonts;
     decltype(&Mix_LoadMUS) LoadMUS;
     decltype(&Mix_LoadMUS_RW) LoadMUS_RW;
+    decltype(&Mix_LoadMUSType_RW) LoadMUSType_RW;
     decltype(&Mix_FreeMusic) FreeMusic;
     decltype(&Mix_PlayMusic) PlayMusic;
     decltype(&Mix_HaltMusic) HaltMusic;

@@ -17,12 +17,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/HeapPolicy.h"
+#include "platform/LittleEndian.h"
 #include "platform/MediaPlayer.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateWorkDir.h"
@@ -67,6 +69,21 @@ void WriteMidiNote(const std::string& path) {
         0x00, 0xff, 0x2f, 0x00,  // end of track
     };
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// The same note in a RIFF MIDI file: the Standard MIDI File as the "data"
+// chunk of a RIFF "RMID" form, after a chunk a reader must step over.
+// `cutTo`, when not zero, cuts the file to that many bytes.
+void WriteRiffMidiNote(const std::string& path, size_t cutTo = 0) {
+    WriteMidiNote(path + ".mid");
+    std::ifstream in(path + ".mid", std::ios::binary);
+    const std::string midi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto le32 = [](size_t n) { return EncodeLittleEndian(static_cast<uint32_t>(n)); };
+    const std::string info = "INFO" + le32(3) + "abc" + '\0';  // odd size, padded
+    const std::string data = "data" + le32(midi.size()) + midi + (midi.size() % 2 ? "\0" : "");
+    std::string riff = "RIFF" + le32(4 + info.size() + data.size()) + "RMID" + info + data;
+    if (cutTo != 0) riff.resize(cutTo);
+    std::ofstream(path, std::ios::binary) << riff;
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -138,6 +155,11 @@ const FormatCase kFormats[] = {
      [](const std::string& p) { WriteTone(p, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.3); }},
     {"Flac", "song.flac", [](const std::string& p) { WriteTone(p, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.3); }},
     {"Midi", "song.mid", WriteMidiNote},
+    // Compressed WAV and RIFF MIDI, common in song lists of old.
+    {"ImaAdpcmWav", "ima.wav",
+     [](const std::string& p) { WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0.3); }},
+    {"MsAdpcmWav", "ms.wav", [](const std::string& p) { WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 0.3); }},
+    {"RiffMidi", "song.rmi", [](const std::string& p) { WriteRiffMidiNote(p); }},
     // The content decides, not the name.
     {"OggUnderAWavName", "ogg.wav",
      [](const std::string& p) { WriteTone(p, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.3); }},
@@ -151,8 +173,12 @@ TEST_F(MediaPlayerTest, AFileThatCannotBeOpenedIsAnMciDeviceErrorAndClosesTheSon
     WriteTone("good.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.3);
     WriteText("text.wav", "These are not the samples you are looking for.\n");
     WriteText("empty.ogg", "");
+    WriteTone("bad.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0.3);
+    std::fstream("bad.wav", std::ios::in | std::ios::out | std::ios::binary).seekp(32).write("\0\0", 2);
+    WriteRiffMidiNote("cut.rmi", 50);  // within the MIDI data
     // SDL_mixer's own words, from the content's decoder or, where the
-    // content names none, the extension's.
+    // content names none, the extension's; a damaged ADPCM WAV or RIFF MIDI
+    // file, which the player decodes or unwraps itself, keeps them too.
     const struct {
         const char* name;
         const char* message;
@@ -160,6 +186,8 @@ TEST_F(MediaPlayerTest, AFileThatCannotBeOpenedIsAnMciDeviceErrorAndClosesTheSon
         {"missing.wav", "Couldn't open 'missing.wav'"},
         {"text.wav", "Unknown WAVE format"},
         {"empty.ogg", "Not an Ogg Vorbis audio stream"},
+        {"bad.wav", "Unknown WAVE data format"},  // IMA ADPCM blocks of no bytes
+        {"cut.rmi", "ModPlug_Load failed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
