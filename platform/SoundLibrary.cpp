@@ -67,7 +67,9 @@ const SoundLibrary* Load() {
 }  // namespace
 
 const SoundLibrary& SoundLibrary::Get() {
-    // Songs open on the GUI thread only; the end hook reads nothing here.
+    // Loaded on the GUI thread: a song opened in the background has the
+    // output opened there first, so its worker finds the library loaded.
+    // The end hook reads nothing here.
     if (!loaded.load()) {
         loaded.store(Load());
     }
