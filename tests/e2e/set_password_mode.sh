@@ -1,9 +1,11 @@
 # "/A" asks for a new password after loading the settings (which stores the
-# defaults on a first run). Esc ends it with nothing stored; a typed password
-# and Enter store its salted PBKDF2-HMAC-SHA256 form, checked here by a
-# computation of its own, and switch the requirement on.
+# defaults on a first run). Esc ends it with nothing stored; the window takes
+# the focus back from another program's window; a typed password and Enter
+# store its salted PBKDF2-HMAC-SHA256 form, checked here by a computation of
+# its own, and switch the requirement on.
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
+PROBE=$2
 KEY='HKCU\Software\Tavrin Software\Nirra Screen Saver'
 
 stored() {  # NAME: the data of a stored value of the saver's key
@@ -23,7 +25,9 @@ e2e_wait_exit "$APP_PID" 5
 
 password='The Nirra 4ever'
 e2e_start /A
-e2e_wait_window "Password Entry" 15 >/dev/null || e2e_fail "no password window the second time"
+window=$(e2e_wait_window "Password Entry" 15) || e2e_fail "no password window the second time"
+e2e_focus_comes_back "$window" "$PROBE" ||
+    e2e_fail "another program's window kept the focus: $(xdotool getwindowfocus -f)"
 xdotool type "$password"
 xdotool key Return
 e2e_wait_exit "$APP_PID" 20
