@@ -9,6 +9,7 @@
 #include "passwordhash/PasswordHash.h"
 #include "platform/ErrorReport.h"
 #include "platform/UiFonts.h"
+#include "platform/WindowActivation.h"
 #include "settings/Tconfig.h"
 
 TForm5* Form5 = nullptr;
@@ -91,7 +92,9 @@ void TForm5::FormDeactivate() {
 void TForm5::TakeActivationBack() {
     if (!isVisible() || isActiveWindow() || QApplication::activeModalWidget()) return;
     raise();
-    activateWindow();
+    // A plain activation request would be ignored when another program
+    // took the focus after the last event we saw.
+    TakeInputFocus(this);
     password->setFocus();
 }
 

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "platform/ErrorReport.h"
-#include "platform/Form.h"
 #include "platform/GpuPresence.h"
 #include "platform/HeapPolicy.h"
+#include "platform/MainFormRole.h"
+#include "platform/MessageBox.h"
 
 namespace {
 Application* current = nullptr;
@@ -36,9 +37,11 @@ Application::Application(int& argc, char** argv) : QApplication(BeforePlatform(a
     // The main form's close ends the loop, not the last visible window:
     // in saver mode the Control Panel and password windows exist hidden.
     setQuitOnLastWindowClosed(false);
+    SetEndingCheck([this] { return terminated_; });
 }
 
 Application::~Application() {
+    SetEndingCheck(nullptr);
     current = nullptr;
 }
 
@@ -65,13 +68,13 @@ std::string Application::ParamStr(int index) {
                                                                         : std::string();
 }
 
-void Application::RegisterForm(Form* form) {
+void Application::RegisterForm(MainFormRole* form) {
     if (!mainForm_) {
         mainForm_ = form;
     }
 }
 
-void Application::UnregisterForm(Form* form) {
+void Application::UnregisterForm(MainFormRole* form) {
     if (mainForm_ == form) {
         mainForm_ = nullptr;
     }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-class Form;
+class MainFormRole;
 
 class Application : public QApplication {
     Q_OBJECT
@@ -28,9 +28,9 @@ public:
     static std::string ParamStr(int index);
 
     // Called by every form as it is created: the first becomes the main form.
-    void RegisterForm(Form* form);
-    void UnregisterForm(Form* form);
-    Form* MainForm() const { return mainForm_; }
+    void RegisterForm(MainFormRole* form);
+    void UnregisterForm(MainFormRole* form);
+    MainFormRole* MainForm() const { return mainForm_; }
 
     // Shows the main form and runs the loop until Terminate() or until the
     // main form closes; returns at once when there is no main form or the
@@ -46,6 +46,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    Form* mainForm_ = nullptr;
+    MainFormRole* mainForm_ = nullptr;
     bool terminated_ = false;
 };

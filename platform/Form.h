@@ -4,9 +4,11 @@
 // main form, and whose close ends the application when it is the main form.
 #include <QWidget>
 
+#include "platform/MainFormRole.h"
+
 class QPushButton;
 
-class Form : public QWidget {
+class Form : public QWidget, public MainFormRole {
     Q_OBJECT
 public:
     explicit Form(QWidget* parent = nullptr);
@@ -14,7 +16,7 @@ public:
 
     // How the loop shows the main form when it starts; the saver window
     // overrides it to take the whole screen.
-    virtual void ShowAsMainForm();
+    void ShowAsMainForm() override;
 
     // A dialog is placed in the middle of the primary screen each time it
     // is shown.

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/Application.h"
-
 namespace {
 
 MessageBoxFunction& Hook() {
@@ -24,9 +22,13 @@ bool HaveGui() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+std::function<bool()>& EndingCheck() {
+    static std::function<bool()> check;
+    return check;
+}
+
 bool Terminating() {
-    const Application* app = Application::Instance();
-    return app && app->Terminated();
+    return EndingCheck() && EndingCheck()();
 }
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
@@ -81,4 +83,8 @@ bool AskOkCancel(const std::string& caption, const std::string& text) {
 
 OkCancelFunction SetOkCancelHook(OkCancelFunction hook) {
     return std::exchange(OkCancelHook(), std::move(hook));
+}
+
+void SetEndingCheck(std::function<bool()> check) {
+    EndingCheck() = std::move(check);
 }

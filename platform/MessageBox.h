@@ -26,3 +26,8 @@ bool AskOkCancel(const std::string& caption, const std::string& text);
 // Replaces the OK/Cancel box; returns the previous one. An empty function
 // restores the real box.
 OkCancelFunction SetOkCancelHook(OkCancelFunction hook);
+
+// Whether the program has been told to end (a termination signal): then no
+// box opens to hold it up. The application object registers its answer for
+// its life; without one the program is not ending.
+void SetEndingCheck(std::function<bool()> check);

@@ -8,7 +8,7 @@
 
 namespace {
 
-void TakeInputFocus(QWindow* window);
+void TakeServerFocus(QWindow* window);
 
 // Waits for the first exposure of one window, then removes itself.
 class ExposureWatch : public QObject {
@@ -20,7 +20,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
             window_->removeEventFilter(this);
-            TakeInputFocus(window_);
+            TakeServerFocus(window_);
             deleteLater();
         }
         return false;
@@ -37,10 +37,15 @@ void ActivateWhenShown(QWidget* window) {
     QWindow* handle = window->windowHandle();
     if (!handle) return;
     if (handle->isExposed()) {
-        TakeInputFocus(handle);
+        TakeServerFocus(handle);
         return;
     }
     new ExposureWatch(handle);
+}
+
+void TakeInputFocus(QWidget* window) {
+    window->winId();
+    if (QWindow* handle = window->windowHandle()) TakeServerFocus(handle);
 }
 
 // Xlib last: its macros (Expose, None, ...) would clash with Qt's names.
@@ -50,7 +55,7 @@ namespace {
 
 // The window system is asked as usual; on X11 the window also takes the
 // input focus straight from the server.
-void TakeInputFocus(QWindow* window) {
+void TakeServerFocus(QWindow* window) {
     window->requestActivate();
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->display()) return;

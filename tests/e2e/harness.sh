@@ -145,3 +145,30 @@ e2e_press_return() {
     xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
     xdotool key --clearmodifiers Return
 }
+
+# e2e_focus_comes_back WINDOW PROBE: a window of another program (the
+# x11_probe's) takes the input focus; true when WINDOW has it again within
+# two and a half seconds.
+e2e_focus_comes_back() {
+    local window=$1 probe=$2 other="" pid i back=1
+    "$probe" window 30 >"$E2E_WORK/probe.out" &
+    pid=$!
+    E2E_PIDS+=("$pid")
+    for i in $(seq 50); do
+        other=$(head -n1 "$E2E_WORK/probe.out")
+        [ -n "$other" ] && break
+        sleep 0.1
+    done
+    [ -n "$other" ] || e2e_fail "the probe's window did not show"
+    xdotool windowfocus "$other"
+    for i in $(seq 25); do
+        sleep 0.1
+        if [ "$(xdotool getwindowfocus -f)" = "$window" ]; then
+            back=0
+            break
+        fi
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return $back
+}

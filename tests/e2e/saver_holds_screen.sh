@@ -2,7 +2,8 @@
 # cannot grab the keyboard, not even after unmapping the saver window or
 # after a menu of the password field closed; a close request to the saver
 # window is refused, the password window's close only hides it, and an
-# error box still gets its answer from the keyboard. Without a password
+# error box still gets its answer from the keyboard. The password window
+# takes the focus back from another program's window. Without a password
 # nothing is grabbed and a close request ends the saver.
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
@@ -53,6 +54,8 @@ sleep 1.5
 xdotool type z
 prompt=$(e2e_wait_window "Password Entry" 5) || e2e_fail "no password window"
 "$PROBE" grab-keyboard >/dev/null && e2e_fail "the keyboard was free while the password window shows"
+e2e_focus_comes_back "$prompt" "$PROBE" ||
+    e2e_fail "another program's window kept the focus: $(xdotool getwindowfocus -f)"
 # The field's own menu (right button), closed with Esc, lets the input go:
 # the grabs come back.
 eval "$(xdotool getwindowgeometry --shell "$prompt")"

@@ -1,9 +1,12 @@
 # "/A" asks for a new password after loading the settings (which stores the
-# defaults on a first run). Esc ends it with nothing stored; a typed password
-# and Enter store its salted PBKDF2-HMAC-SHA256 form, checked here by a
-# computation of its own, and switch the requirement on.
+# defaults on a first run). Esc ends it with nothing stored; the window takes
+# the focus back from another program's window; a typed password and Enter
+# store its salted PBKDF2-HMAC-SHA256 form, checked here by a computation of
+# its own, and switch the requirement on; the saver then asks for that
+# password and ends with it, leaving nothing behind.
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
+PROBE=$2
 KEY='HKCU\Software\Tavrin Software\Nirra Screen Saver'
 
 stored() {  # NAME: the data of a stored value of the saver's key
@@ -23,7 +26,9 @@ e2e_wait_exit "$APP_PID" 5
 
 password='The Nirra 4ever'
 e2e_start /A
-e2e_wait_window "Password Entry" 15 >/dev/null || e2e_fail "no password window the second time"
+window=$(e2e_wait_window "Password Entry" 15) || e2e_fail "no password window the second time"
+e2e_focus_comes_back "$window" "$PROBE" ||
+    e2e_fail "another program's window kept the focus: $(xdotool getwindowfocus -f)"
 xdotool type "$password"
 xdotool key Return
 e2e_wait_exit "$APP_PID" 20
@@ -39,4 +44,18 @@ if not m or m.group(1) != "600000":
 key = hashlib.pbkdf2_hmac("sha256", password.encode(), bytes.fromhex(m.group(2)), int(m.group(1)))
 sys.exit(0 if key.hex() == m.group(3) else "the key differs")
 PY
-e2e_pass "Esc stores nothing; Enter stores the hashed password and switches it on"
+
+# The saver, asked by the system for a password, takes that same password.
+e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_set_setting Music 0
+e2e_start /S
+e2e_wait_window "Nirra Screen Saver" 15 >/dev/null || e2e_fail "no saver window"
+sleep 2.5
+xdotool type z
+e2e_wait_window "Password Entry" 5 >/dev/null || e2e_fail "the saver did not ask for the password"
+xdotool type "$password"
+xdotool key Return
+e2e_wait_exit "$APP_PID" 20
+[ "$EXIT_CODE" = 0 ] || e2e_fail "the password set with /A gave '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
+[ -z "$(ls -A "$E2E_WORK/cwd")" ] || e2e_fail "files left in the working folder: $(ls -A "$E2E_WORK/cwd")"
+e2e_pass "Esc stores nothing; Enter stores the hashed password, switches it on, and it unlocks the saver"

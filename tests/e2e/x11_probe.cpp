@@ -3,12 +3,16 @@
 //                                exit 0 when it got it, 1 when it did not
 //   x11_probe close WINDOW       asks a window to close, as a window
 //                                manager's close button or Alt+F4 does
+//   x11_probe window SECONDS     shows a small window of its own, prints
+//                                its id once it is on the screen and keeps
+//                                it there for SECONDS
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +49,22 @@ int RequestClose(Display* display, Window window) {
     return 0;
 }
 
+int ShowWindow(Display* display, unsigned seconds) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 120, 40,
+                                              0, 0, WhitePixel(display, DefaultScreen(display)));
+    XStoreName(display, window, "x11 probe");
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapRaised(display, window);
+    XEvent event{};
+    do {
+        XNextEvent(display, &event);
+    } while (event.type != MapNotify);
+    std::printf("%lu\n", window);
+    std::fflush(stdout);
+    sleep(seconds);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,8 +78,10 @@ int main(int argc, char** argv) {
         result = GrabKeyboard(display);
     } else if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
         result = RequestClose(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+    } else if (argc == 3 && std::strcmp(argv[1], "window") == 0) {
+        result = ShowWindow(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
     } else {
-        std::fprintf(stderr, "usage: x11_probe grab-keyboard | close WINDOW\n");
+        std::fprintf(stderr, "usage: x11_probe grab-keyboard | close WINDOW | window SECONDS\n");
     }
     XCloseDisplay(display);
     return result;

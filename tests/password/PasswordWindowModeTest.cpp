@@ -14,6 +14,13 @@ const std::string kHashedPasswd =
     "PBKDF2-SHA256:1:000102030405060708090a0b0c0d0e0f:"
     "ea9590c466521904aacbdab71a1144c401211c8698556d40a1847a4037192c41";
 
+std::string UpperHex(std::string text) {
+    for (size_t i = text.find(':') + 1; i < text.size(); ++i) {
+        if (text[i] >= 'a' && text[i] <= 'f') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+    }
+    return text;
+}
+
 TEST(TypedTextUnlocks, OnlyTheStoredPasswordUnlocksAndOnlyInTheUnlockMode) {
     struct Case {
         const char* name;
@@ -24,14 +31,22 @@ TEST(TypedTextUnlocks, OnlyTheStoredPasswordUnlocksAndOnlyInTheUnlockMode) {
     const Case cases[] = {
         {"no password set, empty edit", PasswordWindowMode::Unlock, "", "", true},
         {"no password set, any text", PasswordWindowMode::Unlock, "x", "", false},
+        {"no password set, a blank", PasswordWindowMode::Unlock, " ", "", false},
         {"hashed form, its password", PasswordWindowMode::Unlock, "passwd", kHashedPasswd, true},
         {"hashed form, other case", PasswordWindowMode::Unlock, "Passwd", kHashedPasswd, false},
+        {"hashed form, upper-case hex", PasswordWindowMode::Unlock, "passwd",
+         UpperHex(kHashedPasswd), true},
+        {"hashed form, a blank before", PasswordWindowMode::Unlock, " passwd", kHashedPasswd,
+         false},
+        {"hashed form, a blank after", PasswordWindowMode::Unlock, "passwd ", kHashedPasswd,
+         false},
         {"hashed form, empty edit", PasswordWindowMode::Unlock, "", kHashedPasswd, false},
         {"hashed form typed as it is stored", PasswordWindowMode::Unlock, kHashedPasswd,
          kHashedPasswd, false},
         {"plain text kept by an older store", PasswordWindowMode::Unlock, "Nirra 99", "Nirra 99",
          true},
         {"plain text, a blank more", PasswordWindowMode::Unlock, "Nirra 99 ", "Nirra 99", false},
+        {"plain text, other case", PasswordWindowMode::Unlock, "nirra 99", "Nirra 99", false},
         {"set-password mode, matching text", PasswordWindowMode::SetPassword, "", "", false},
         {"set-password mode, hashed password", PasswordWindowMode::SetPassword, "passwd",
          kHashedPasswd, false},

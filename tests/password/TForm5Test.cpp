@@ -1,13 +1,16 @@
-// The password window, driven with real keys and clicks: the unlock
-// decision, Cancel, Esc and the close box in the unlock mode, and the
-// set-password mode with a save that fails.
+// The password window, driven with real keys and clicks: what OK does with
+// the unlock decision (whose edge cases PasswordWindowModeTest tables),
+// Cancel, Esc and the close box in the unlock mode, and the set-password
+// mode with a save that fails.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,13 +32,6 @@ char* argv[] = {name, nullptr};
 const std::string kSesame =
     "PBKDF2-SHA256:1000:00112233445566778899aabbccddeeff:"
     "c14f0fea8225b4eefc4bb74d926fdd2e339aa60b74c96ff6d597495bb69a535f";
-
-std::string UpperHex(std::string text) {
-    for (size_t i = text.find(':') + 1; i < text.size(); ++i) {
-        if (text[i] >= 'a' && text[i] <= 'f') text[i] = static_cast<char>(text[i] - 'a' + 'A');
-    }
-    return text;
-}
 
 // A fresh application for each test, and a password window made as one of
 // the two modes makes it: in the saver after the saver window (here a plain
@@ -131,107 +127,124 @@ TEST_F(TForm5Test, EveryTextFitsItsFixedBoxAndTabGoesCancelOkEdit) {
     }
 }
 
-TEST_F(TForm5Test, OkUnlocksOnlyWithTheStoredPassword) {
-    struct Case {
-        const char* name;
-        std::string stored;
-        std::string typed;
-        bool unlocks;
-    };
-    const std::vector<Case> cases = {
-        {"never set, empty text", "", "", true},
-        {"never set, a blank", "", " ", false},
-        {"plain-text value", "Nirra", "Nirra", true},
-        {"plain-text value, other case", "Nirra", "nirra", false},
-        {"hashed, its own count", kSesame, "Open Sesame", true},
-        {"hashed, upper-case hex", UpperHex(kSesame), "Open Sesame", true},
-        {"hashed, other case", kSesame, "open sesame", false},
-        {"hashed, trailing blank", kSesame, "Open Sesame ", false},
-        {"hashed, leading blank", kSesame, " Open Sesame", false},
-        {"the stored form typed", kSesame, kSesame, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        stored_ = c.stored;
-        ShowForUnlock();
-        Type(c.typed);
-        QTest::keyClick(form_->password, Qt::Key_Return);
-        EXPECT_EQ(exits_, c.unlocks ? 1 : 0);
-        EXPECT_EQ(form_->isVisible(), !c.unlocks);
-        if (!c.unlocks) {
-            EXPECT_EQ(Text(), "") << "a refused text is emptied";
-        }
-        EXPECT_TRUE(boxes_.empty()) << "no message for a wrong password";
-        EXPECT_FALSE(app_->Terminated()) << "the window leaves the end to the saver";
+// What a user does to the window, by name, for the tables below.
+struct Press {
+    const char* name;
+    std::function<void(TForm5&)> press;
+};
+
+void PrintTo(const Press& p, std::ostream* out) { *out << p.name; }
+
+const Press kCancel{"Cancel", [](TForm5& f) { QTest::mouseClick(f.Button1, Qt::LeftButton); }};
+const Press kEsc{"Esc", [](TForm5& f) { QTest::keyClick(f.password, Qt::Key_Escape); }};
+const Press kCloseBox{"CloseBox", [](TForm5& f) { f.close(); }};
+const Press kAltF4{"AltF4",
+                   [](TForm5& f) { QTest::keyClick(f.password, Qt::Key_F4, Qt::AltModifier); }};
+
+struct UnlockCase {
+    const char* name;
+    std::string stored;
+    std::string typed;
+    bool unlocks;
+};
+
+void PrintTo(const UnlockCase& c, std::ostream* out) { *out << c.name; }
+
+class TForm5Unlock : public TForm5Test, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(TForm5Unlock, OkUnlocksOnlyWithTheStoredPassword) {
+    const UnlockCase& c = GetParam();
+    stored_ = c.stored;
+    ShowForUnlock();
+    Type(c.typed);
+    QTest::keyClick(form_->password, Qt::Key_Return);
+    EXPECT_EQ(exits_, c.unlocks ? 1 : 0);
+    EXPECT_EQ(form_->isVisible(), !c.unlocks);
+    if (!c.unlocks) {
+        EXPECT_EQ(Text(), "") << "a refused text is emptied";
     }
+    EXPECT_TRUE(boxes_.empty()) << "no message for a wrong password";
+    EXPECT_FALSE(app_->Terminated()) << "the window leaves the end to the saver";
 }
 
-TEST_F(TForm5Test, CancelEscAndTheCloseBoxHideTheWindowAndKeepTheText) {
-    struct Case {
-        const char* name;
-        std::function<void(TForm5&)> press;
-        int graceArmed;
-    };
-    const std::vector<Case> cases = {
-        {"Cancel clicked", [](TForm5& f) { QTest::mouseClick(f.Button1, Qt::LeftButton); }, 1},
-        {"Esc", [](TForm5& f) { QTest::keyClick(f.password, Qt::Key_Escape); }, 1},
-        {"close box", [](TForm5& f) { f.close(); }, 0},
-        {"Alt+F4", [](TForm5& f) { QTest::keyClick(f.password, Qt::Key_F4, Qt::AltModifier); }, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        ShowForUnlock();
-        Type("half typ");
-        c.press(*form_);
-        EXPECT_FALSE(form_->isVisible());
-        EXPECT_EQ(graceArmed_, c.graceArmed);
-        EXPECT_EQ(exits_, 0);
-        EXPECT_FALSE(app_->Terminated());
-        EXPECT_EQ(Text(), "half typ");
-    }
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TForm5Unlock,
+    ::testing::Values(UnlockCase{"NeverSetEmptyText", "", "", true},
+                      UnlockCase{"HashedItsPassword", kSesame, "Open Sesame", true},
+                      UnlockCase{"HashedOtherCase", kSesame, "open sesame", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HideCase {
+    Press action;
+    int graceArmed;  // how often a grace period started
+};
+
+void PrintTo(const HideCase& c, std::ostream* out) { *out << c.action.name; }
+
+class TForm5UnlockHides : public TForm5Test, public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(TForm5UnlockHides, CancelEscAndTheCloseBoxHideTheWindowAndKeepTheText) {
+    const HideCase& c = GetParam();
+    ShowForUnlock();
+    Type("half typ");
+    c.action.press(*form_);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(graceArmed_, c.graceArmed);
+    EXPECT_EQ(exits_, 0);
+    EXPECT_FALSE(app_->Terminated());
+    EXPECT_EQ(Text(), "half typ");
 }
 
-TEST_F(TForm5Test, SetPasswordModeStoresTheTextAndEnds) {
-    // The empty text becomes the empty password, which is still a setting
-    // to save, with the requirement switched on.
-    for (const std::string text : {"The Nirra", ""}) {
-        SCOPED_TRACE(text);
-        TearDown();
-        SetUp();
-        ShowForNewPassword();
-        Type(text);
-        QTest::keyClick(form_->password, Qt::Key_Enter);
-        ASSERT_EQ(saved_.size(), 1u);
-        EXPECT_TRUE(saved_[0].PasswordEnabled);
-        EXPECT_EQ(IsHashedForm(saved_[0].Password), !text.empty()) << "never kept as plain text";
-        EXPECT_TRUE(CheckPassword(text, saved_[0].Password));
-        EXPECT_TRUE(app_->Terminated());
-        EXPECT_EQ(exits_, 0);
-    }
+INSTANTIATE_TEST_SUITE_P(
+    Actions, TForm5UnlockHides,
+    ::testing::Values(HideCase{kCancel, 1}, HideCase{kEsc, 1}, HideCase{kCloseBox, 0},
+                      HideCase{kAltF4, 0}),
+    [](const auto& info) { return std::string(info.param.action.name); });
+
+struct NewPasswordCase {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const NewPasswordCase& c, std::ostream* out) { *out << c.name; }
+
+class TForm5NewPassword : public TForm5Test,
+                          public ::testing::WithParamInterface<NewPasswordCase> {};
+
+TEST_P(TForm5NewPassword, SetPasswordModeStoresTheTextAndEnds) {
+    const std::string& text = GetParam().text;
+    ShowForNewPassword();
+    Type(text);
+    QTest::keyClick(form_->password, Qt::Key_Enter);
+    ASSERT_EQ(saved_.size(), 1u);
+    EXPECT_TRUE(saved_[0].PasswordEnabled);
+    EXPECT_EQ(IsHashedForm(saved_[0].Password), !text.empty()) << "never kept as plain text";
+    EXPECT_TRUE(CheckPassword(text, saved_[0].Password));
+    EXPECT_TRUE(app_->Terminated());
+    EXPECT_EQ(exits_, 0);
 }
 
-TEST_F(TForm5Test, SetPasswordModeEndsWithoutStoringOnCancelEscOrClose) {
-    const std::vector<std::pair<const char*, std::function<void(TForm5&)>>> cases = {
-        {"Cancel", [](TForm5& f) { QTest::mouseClick(f.Button1, Qt::LeftButton); }},
-        {"Esc", [](TForm5& f) { QTest::keyClick(f.password, Qt::Key_Escape); }},
-        {"close box", [](TForm5& f) { f.close(); }},
-    };
-    for (const auto& [what, press] : cases) {
-        SCOPED_TRACE(what);
-        TearDown();
-        SetUp();
-        ShowForNewPassword();
-        Type("unsaved");
-        press(*form_);
-        EXPECT_TRUE(saved_.empty());
-        EXPECT_TRUE(app_->Terminated());
-        EXPECT_EQ(graceArmed_, 0);
-    }
+// The empty text becomes the empty password, which is still a setting to
+// save, with the requirement switched on.
+INSTANTIATE_TEST_SUITE_P(Texts, TForm5NewPassword,
+                         ::testing::Values(NewPasswordCase{"AText", "The Nirra"},
+                                           NewPasswordCase{"EmptyText", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TForm5NewPasswordEnds : public TForm5Test, public ::testing::WithParamInterface<Press> {};
+
+TEST_P(TForm5NewPasswordEnds, SetPasswordModeEndsWithoutStoringOnCancelEscOrClose) {
+    ShowForNewPassword();
+    Type("unsaved");
+    GetParam().press(*form_);
+    EXPECT_TRUE(saved_.empty());
+    EXPECT_TRUE(app_->Terminated());
+    EXPECT_EQ(graceArmed_, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Actions, TForm5NewPasswordEnds,
+                         ::testing::Values(kCancel, kEsc, kCloseBox),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TForm5Test, AFailedSaveIsReportedAndTheWindowStaysWithItsText) {
     saveFails_ = true;

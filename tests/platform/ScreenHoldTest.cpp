@@ -33,13 +33,13 @@ protected:
     std::unique_ptr<ScreenHold> hold_;
 };
 
-TEST_F(ScreenHoldTest, TheHeldWindowClosesOnlyOnceTheProgramEnds) {
+TEST_F(ScreenHoldTest, WithoutAHoldTheCloseEndsTheProgram) {
     saver_->show();
     EXPECT_TRUE(saver_->close()) << "without a hold the close ends the program";
     EXPECT_TRUE(app_->Terminated());
+}
 
-    TearDown();
-    SetUp();
+TEST_F(ScreenHoldTest, TheHeldWindowClosesOnlyOnceTheProgramEnds) {
     saver_->show();
     hold_ = std::make_unique<ScreenHold>(saver_.get());
     EXPECT_FALSE(saver_->close());
