@@ -190,8 +190,9 @@ TEST(MetafileDecoderTest, DrawsShapesTextAndBitmaps) {
              emf.Add(U_EMREXCLUDECLIPRECT_set(Rect(80, -50, 200, 20)));
              emf.Add(U_EMROFFSETCLIPRGN_set(point32_set(0, 40)));
              emf.Add(U_EMRRECTANGLE_set(Rect(0, 0, 100, 100)));
-         }), {100, 100}, {ClearAt(20, 60), ClearAt(90, 50), PixelIs(20, 20, Qt::red),
-                          PixelIs(90, 10, Qt::red), PixelIs(50, 50, Qt::red)}},
+             // The whole clip moves: its top 40 rows now lie above it.
+         }), {100, 100}, {ClearAt(20, 60), ClearAt(90, 50), ClearAt(20, 20), ClearAt(60, 10),
+                          PixelIs(90, 70, Qt::red), PixelIs(50, 50, Qt::red)}},
         {"emf filled path", EmfOf(100, 100, [](EmfWriter& emf) {
              EmfBrush(emf, Blue);
              emf.Add(U_EMRBEGINPATH_set());
