@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cctype>
 #include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -212,22 +214,42 @@ const OpeningCase kOpenings[] = {
      {{"PasswordEnabled", 0}}},
 };
 
-TEST_F(ControlPanelTest, OpeningShowsTheStoredSettingsAndEnterSavesThem) {
-    for (const OpeningCase& row : kOpenings) {
-        SCOPED_TRACE(row.name);
-        TearDown();
-        SetUp();
-        Store(row.stored);
-        if (row.systemPassword) Store({{"ScreenSaveUsePassword", 1}}, kDesktopKey);
-        Open();
-        EXPECT_EQ(form->version->text(), "2.4");
-        row.shown(*form);
-        Press(Qt::Key_Return);
-        EXPECT_FALSE(form->isVisible());
-        ExpectStored(row.saved);
-        EXPECT_TRUE(errors.empty());
+// A row's name as a test's name: its words run together, each capitalised.
+std::string RowName(const char* text) {
+    std::string name;
+    bool capital = true;
+    for (const char* c = text; *c; ++c) {
+        const auto letter = static_cast<unsigned char>(*c);
+        if (letter == '\'') continue;  // "system's" stays one word
+        if (!std::isalnum(letter)) {
+            capital = true;
+            continue;
+        }
+        name += capital ? static_cast<char>(std::toupper(letter)) : *c;
+        capital = false;
     }
+    return name;
 }
+
+void PrintTo(const OpeningCase& row, std::ostream* out) { *out << row.name; }
+
+class OpeningTest : public ControlPanelTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(OpeningTest, ShowsTheStoredSettingsAndEnterSavesThem) {
+    const OpeningCase& row = GetParam();
+    Store(row.stored);
+    if (row.systemPassword) Store({{"ScreenSaveUsePassword", 1}}, kDesktopKey);
+    Open();
+    EXPECT_EQ(form->version->text(), "2.4");
+    row.shown(*form);
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    ExpectStored(row.saved);
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, OpeningTest, ::testing::ValuesIn(kOpenings),
+                         [](const auto& info) { return RowName(info.param.name); });
 
 // --- Screen mode picks and the 1024x768 warning ---
 
@@ -251,23 +273,26 @@ const PickCase kPicks[] = {
     {"backgrounds off, 800x600", false, 0, 1, true, false, 1, 1},
 };
 
-TEST_F(ControlPanelTest, ScreenModePicks) {
+void PrintTo(const PickCase& row, std::ostream* out) { *out << row.name; }
+
+class ScreenModePick : public ControlPanelTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(ScreenModePick, WarnsAndSelectsAsTheRowSays) {
     const std::string warning =
         "Warning: Some older video cards will not support this mode. Your machine may freeze. "
         "Click OK to Continue, Cancel to use old mode";
-    for (const PickCase& row : kPicks) {
-        SCOPED_TRACE(row.name);
-        TearDown();
-        SetUp();
-        Store({{"BackGroundEnabled", row.backgrounds}, {"ScreenMode", row.storedMode}});
-        Open();
-        answerOk = row.answerOk;
-        PickScreenMode(row.pick);
-        EXPECT_EQ(asked, row.warned ? std::vector<std::string>{warning} : std::vector<std::string>{});
-        EXPECT_EQ(form->screenmode->ItemIndex(), row.shownIndex);
-        EXPECT_EQ(config.ScreenMode, row.mode);
-    }
+    const PickCase& row = GetParam();
+    Store({{"BackGroundEnabled", row.backgrounds}, {"ScreenMode", row.storedMode}});
+    Open();
+    answerOk = row.answerOk;
+    PickScreenMode(row.pick);
+    EXPECT_EQ(asked, row.warned ? std::vector<std::string>{warning} : std::vector<std::string>{});
+    EXPECT_EQ(form->screenmode->ItemIndex(), row.shownIndex);
+    EXPECT_EQ(config.ScreenMode, row.mode);
 }
+
+INSTANTIATE_TEST_SUITE_P(, ScreenModePick, ::testing::ValuesIn(kPicks),
+                         [](const auto& info) { return RowName(info.param.name); });
 
 TEST_F(ControlPanelTest, TickingBackgroundsSelects640x480AndUntickingLeavesTheMode) {
     Store({{"BackGroundEnabled", 0}, {"ScreenMode", 1}});
