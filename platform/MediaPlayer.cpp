@@ -160,10 +160,7 @@ void MediaPlayer::OpenInBackground() {
     // The output and the libraries are set up here, on the GUI thread: the
     // worker only reads the song.
     UseAudioOutput();
-    if (++lastOpening_ == 0) {
-        ++lastOpening_;  // 0 stands for none
-    }
-    const unsigned opening = opening_ = lastOpening_;
+    const unsigned opening = ++lastOpening_;
     playWhenOpened_ = false;
     loader_ = std::thread([this, opening, fileName = FileName] {
         loaded_ = LoadSong(fileName);
@@ -177,11 +174,10 @@ void MediaPlayer::OpenInBackground() {
 }
 
 void MediaPlayer::Opened(unsigned opening) {
-    if (opening != opening_) {
+    if (opening != lastOpening_ || !loader_.joinable()) {
         return;  // dropped by a Close or an Open since
     }
     loader_.join();
-    opening_ = 0;
     song_ = std::exchange(loaded_, nullptr);
     const std::string error = std::move(loadError_);
     loadError_.clear();
@@ -197,7 +193,6 @@ void MediaPlayer::DropBackgroundOpen() {
         return;
     }
     loader_.join();
-    opening_ = 0;
     playWhenOpened_ = false;
     loadError_.clear();
     if (loaded_) {
@@ -214,7 +209,7 @@ void MediaPlayer::Rewind() {
 }
 
 void MediaPlayer::Play() {
-    if (opening_ != 0) {
+    if (loader_.joinable()) {  // still opening
         playWhenOpened_ = true;
         return;
     }

@@ -85,12 +85,12 @@ private:
     bool openedAudio_ = false;  // this player holds the audio output open
 
     // The background open: the worker reads the song into `loaded_` (or its
-    // error into `loadError_`) and posts Opened with its number; a number
-    // that is no longer `opening_` was dropped.
+    // error into `loadError_`) and posts Opened with its number. An open is
+    // under way while its worker has not been joined; a posted number that
+    // is not the last one's, or comes with no worker left, was dropped.
     std::thread loader_;
     _Mix_Music* loaded_ = nullptr;
     std::string loadError_;
-    unsigned opening_ = 0;       // the open under way; 0 when none is
-    unsigned lastOpening_ = 0;   // the number the last one took
+    unsigned lastOpening_ = 0;  // the number the last open took
     bool playWhenOpened_ = false;
 };

@@ -38,19 +38,21 @@ Mix_Music* LoadFromMemory(void* bytes, size_t size, Mix_MusicType type) {
 // integer or float PCM, little-endian, 8-bit samples unsigned. The header
 // goes in front of the samples in their own block, so a long song's samples
 // (some 10 MB a minute) are not held twice.
-Mix_Music* LoadPcmWave(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length) {
-    const uint32_t bits = SDL_AUDIO_BITSIZE(spec.format);
-    const bool isSigned = SDL_AUDIO_ISSIGNED(spec.format);
-    if (SDL_AUDIO_ISBIGENDIAN(spec.format) || (bits == 8) == isSigned || length > UINT32_MAX - 36) {
+Mix_Music* LoadPcmWave(const SDL_AudioSpec& format, Uint8* samples, Uint32 length) {
+    const uint32_t bits = SDL_AUDIO_BITSIZE(format.format);
+    const bool isSigned = SDL_AUDIO_ISSIGNED(format.format);
+    if (SDL_AUDIO_ISBIGENDIAN(format.format) || (bits == 8) == isSigned || length > UINT32_MAX - 36) {
         Sound().FreeWAV(samples);
         return nullptr;
     }
-    const uint32_t frameBytes = spec.channels * bits / 8;
+    const uint32_t frameBytes = format.channels * bits / 8;
+    const uint32_t encoding = SDL_AUDIO_ISFLOAT(format.format) ? 3 : 1;  // float or integer PCM
     const std::string header =
         "RIFF" + EncodeLittleEndian(36 + length) + "WAVEfmt " + EncodeLittleEndian(16) +
-        EncodeLittleEndian(SDL_AUDIO_ISFLOAT(spec.format) ? 3 : 1, 2) + EncodeLittleEndian(spec.channels, 2) +
-        EncodeLittleEndian(spec.freq) + EncodeLittleEndian(spec.freq * frameBytes) +
-        EncodeLittleEndian(frameBytes, 2) + EncodeLittleEndian(bits, 2) + "data" + EncodeLittleEndian(length);
+        EncodeLittleEndian(encoding, 2) + EncodeLittleEndian(format.channels, 2) +
+        EncodeLittleEndian(format.freq) + EncodeLittleEndian(format.freq * frameBytes) +
+        EncodeLittleEndian(frameBytes, 2) + EncodeLittleEndian(bits, 2) + "data" +
+        EncodeLittleEndian(length);
     auto* wave = static_cast<Uint8*>(Sound().Realloc(samples, header.size() + length));
     if (!wave) {
         Sound().FreeWAV(samples);
@@ -65,13 +67,13 @@ Mix_Music* LoadPcmWave(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length)
 // ADPCM), decoded by SDL.
 Mix_Music* LoadDecodedWave(const std::string& fileName) {
     SDL_RWops* file = Sound().RWFromFile(fileName.c_str(), "rb");
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!file || !Sound().LoadWAV_RW(file, 1, &spec, &samples, &length)) {
+    if (!file || !Sound().LoadWAV_RW(file, 1, &format, &samples, &length)) {
         return nullptr;
     }
-    return LoadPcmWave(spec, samples, length);
+    return LoadPcmWave(format, samples, length);
 }
 
 // The Standard MIDI File of `size` bytes at the file's read position.
