@@ -1,6 +1,6 @@
 #include "app/RunMode.h"
 
-#include "platform/AsciiCase.h"
+#include "system/AsciiCase.h"
 
 RunMode ParseRunMode(int argc, const char* const* argv) {
     const std::string first = AsciiUpperCase(argc > 1 && argv[1] ? argv[1] : "");

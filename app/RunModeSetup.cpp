@@ -3,16 +3,16 @@
 #include <memory>
 
 #include "app/Wiring.h"
+#include "controlpanel/TForm2.h"
+#include "display/ScreenCovers.h"
+#include "display/ScreenHold.h"
 #include "password/TForm5.h"
-#include "platform/PrivateWorkDir.h"
-#include "platform/ScreenCovers.h"
-#include "platform/ScreenHold.h"
 #include "saver/SaverRun.h"
 #include "saver/StartSaver.h"
 #include "saver/TForm1.h"
 #include "settings/SettingsStore.h"
-#include "settings/TForm2.h"
 #include "settings/Tconfig.h"
+#include "system/PrivateWorkDir.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "app/Wiring.h"
 
+#include "display/ScreenCovers.h"
 #include "password/TForm5.h"
-#include "platform/ScreenCovers.h"
-#include "platform/Timer.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
 #include "settings/SettingsStore.h"
+#include "ui/Timer.h"
 
 namespace {
 

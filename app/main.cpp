@@ -5,11 +5,11 @@
 
 #include "app/RunMode.h"
 #include "app/RunModeSetup.h"
-#include "platform/Application.h"
-#include "platform/DisplayCheck.h"
-#include "platform/ErrorReport.h"
-#include "platform/InstanceLock.h"
-#include "platform/TerminationSignals.h"
+#include "display/DisplayCheck.h"
+#include "system/InstanceLock.h"
+#include "ui/Application.h"
+#include "ui/ErrorReport.h"
+#include "ui/TerminationSignals.h"
 
 int main(int argc, char** argv) {
     // A second instance, in any mode, ends before it touches anything.

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/LittleEndian.h"
+#include "system/LittleEndian.h"
 
 constexpr int64_t kEntryHeaderSize = 17;
 constexpr size_t kEntryNameFieldOffset = 1;

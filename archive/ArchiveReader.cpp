@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "archive/ArchiveFormat.h"
-#include "platform/InOutError.h"
-#include "platform/WriteAll.h"
+#include "system/InOutError.h"
+#include "system/WriteAll.h"
 
 namespace {
 

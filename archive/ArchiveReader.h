@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/NameList.h"
+#include "system/NameList.h"
 
 // One whole entry of an archive, where its data lies.
 struct ArchiveEntry {

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <unistd.h>
 
-#include "platform/Exceptions.h"
-#include "platform/InstallDirectory.h"
-#include "platform/RegularFileExists.h"
+#include "system/Exceptions.h"
+#include "system/InstallDirectory.h"
+#include "system/RegularFileExists.h"
 
 ContentSelection::ContentSelection(ArchiveReader& reader)
     : PicturesArchive(ArchivePath("pics.ar")),

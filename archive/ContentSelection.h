@@ -11,7 +11,7 @@
 #include <string>
 
 #include "archive/ArchiveReader.h"
-#include "platform/NameList.h"
+#include "system/NameList.h"
 
 struct ContentSelection {
     // Uses `reader` for every pick and seeds the generator from the clock.

@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "bench/Noise.h"
-#include "platform/PictureSlot.h"
+#include "display/PictureSlot.h"
 #include "saver/Orbit.h"
 #include "saver/OrbitFrame.h"
 #include "settings/Tconfig.h"

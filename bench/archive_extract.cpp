@@ -15,7 +15,7 @@
 
 #include "archive/ArchiveFormat.h"
 #include "archive/ArchiveReader.h"
-#include "platform/PrivateWorkDir.h"
+#include "system/PrivateWorkDir.h"
 
 namespace {
 

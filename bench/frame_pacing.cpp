@@ -19,13 +19,13 @@
 #include "bench/FrameStats.h"
 #include "bench/Noise.h"
 #include "bench/PrivateXvfb.h"
-#include "platform/Application.h"
-#include "platform/FrameTimer.h"
-#include "platform/GpuPresence.h"
-#include "platform/SaverDisplay.h"
+#include "display/FrameTimer.h"
+#include "display/SaverDisplay.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
 #include "settings/Tconfig.h"
+#include "system/GpuPresence.h"
+#include "ui/Application.h"
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;

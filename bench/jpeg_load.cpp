@@ -15,7 +15,7 @@
 #include <jpeglib.h>
 
 #include "bench/RatioReporter.h"
-#include "platform/PictureLoader.h"
+#include "pictures/PictureLoader.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
-#include "platform/MetafileDecoder.h"
+#include "pictures/MetafileDecoder.h"
 #include "tools/make-content/EmfWriter.h"
 
 namespace {

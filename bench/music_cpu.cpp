@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "archive/ArchiveReader.h"
-#include "platform/InstallDirectory.h"
 #include "bench/PrivateXvfb.h"
-#include "platform/PrivateWorkDir.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
+#include "system/InstallDirectory.h"
+#include "system/PrivateWorkDir.h"
 #include "tools/nirra-ar/ArchiveWriter.h"
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
-#include "platform/MediaPlayer.h"
-#include "platform/PrivateWorkDir.h"
+#include "audio/MediaPlayer.h"
 #include "saver/Music.h"
+#include "system/PrivateWorkDir.h"
 #include "tools/make-content/SongMaker.h"
 #include "tools/nirra-ar/ArchiveWriter.h"
 

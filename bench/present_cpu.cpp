@@ -18,8 +18,8 @@
 #include "bench/PrivateHome.h"
 #include "bench/PrivateXvfb.h"
 #include "bench/ProcessFigures.h"
-#include "platform/InstallDirectory.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
+#include "system/InstallDirectory.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MediaPlayer.h"
-#include "platform/PrivateWorkDir.h"
+#include "audio/MediaPlayer.h"
+#include "system/PrivateWorkDir.h"
 #include "tools/make-content/MidiMaker.h"
 #include "tools/make-content/SongMaker.h"
 

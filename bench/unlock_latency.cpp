@@ -20,7 +20,7 @@
 #include "bench/PrivateHome.h"
 #include "bench/PrivateXvfb.h"
 #include "passwordhash/PasswordHash.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
 #include <X11/Xlib.h>

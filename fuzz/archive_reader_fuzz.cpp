@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "archive/ArchiveReader.h"
-#include "platform/PrivateWorkDir.h"
+#include "system/PrivateWorkDir.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/MetafileDecoder.h"
+#include "pictures/MetafileDecoder.h"
+#include "system/Exceptions.h"
 #include "tools/make-content/EmfWriter.h"
 #include "tools/make-content/WmfWriter.h"
 

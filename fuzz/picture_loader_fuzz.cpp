@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/Exceptions.h"
-#include "platform/PictureLoader.h"
+#include "pictures/PictureLoader.h"
+#include "system/Exceptions.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/Exceptions.h"
+#include "system/Exceptions.h"
 #include "tools/nirra-reg/RegFile.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "display/WindowActivation.h"
 #include "passwordhash/PasswordHash.h"
-#include "platform/ErrorReport.h"
-#include "platform/UiFonts.h"
-#include "platform/WindowActivation.h"
 #include "settings/Tconfig.h"
+#include "ui/ErrorReport.h"
+#include "ui/UiFonts.h"
 
 TForm5* Form5 = nullptr;
 

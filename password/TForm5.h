@@ -9,7 +9,7 @@
 
 #include "password/PasswordWindowActions.h"
 #include "password/PasswordWindowMode.h"
-#include "platform/Form.h"
+#include "ui/Form.h"
 
 class TForm5 : public Form {
     Q_OBJECT

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Hex.h"
+#include "system/Exceptions.h"
+#include "system/Hex.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "archive/ContentSelection.h"
-#include "platform/InOutError.h"
-#include "platform/RegularFileExists.h"
+#include "system/InOutError.h"
+#include "system/RegularFileExists.h"
 
 void StartMusic(uint8_t music, const NameList& songs, ContentSelection& selection,
                 const MusicPlayerActions& player) {

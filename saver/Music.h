@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/NameList.h"
+#include "system/NameList.h"
 
 struct ContentSelection;
 

@@ -1,6 +1,6 @@
 #include "saver/OrbitFrame.h"
 
-#include "platform/PictureSlot.h"
+#include "display/PictureSlot.h"
 #include "saver/Orbit.h"
 
 void DrawFrame(QImage& buffer, const OrbitState& orbit, bool backgroundEnabled,

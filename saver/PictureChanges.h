@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/NameList.h"
+#include "system/NameList.h"
 
 // What a picture change needs of the rest of the saver.
 struct PictureChangeActions {

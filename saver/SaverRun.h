@@ -8,10 +8,10 @@
 #include <string>
 
 #include "archive/ContentSelection.h"
-#include "platform/NameList.h"
-#include "platform/PrivateWorkDir.h"
 #include "saver/Orbit.h"
 #include "saver/PictureChanges.h"
+#include "system/NameList.h"
+#include "system/PrivateWorkDir.h"
 
 struct SaverRun {
     // Where the four pictures stand on their orbit and where the background

@@ -5,16 +5,16 @@
 
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
-#include "platform/FrameTimer.h"
-#include "platform/InOutError.h"
-#include "platform/RegularFileExists.h"
-#include "platform/Timer.h"
+#include "controlpanel/TForm2.h"
+#include "display/FrameTimer.h"
 #include "saver/Music.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
 #include "settings/SettingsStore.h"
-#include "settings/TForm2.h"
 #include "settings/Tconfig.h"
+#include "system/InOutError.h"
+#include "system/RegularFileExists.h"
+#include "ui/Timer.h"
 
 void StartSaver() {
     SaverRun& run = CurrentRun();

@@ -7,19 +7,19 @@
 
 #include <unistd.h>
 
-#include "platform/BlackScreenWindow.h"
-#include "platform/FrameTimer.h"
-#include "platform/MediaPlayer.h"
-#include "platform/PictureDecodes.h"
-#include "platform/RegularFileExists.h"
-#include "platform/SaverDisplay.h"
-#include "platform/Timer.h"
-#include "platform/TypedCharacter.h"
-#include "platform/WindowActivation.h"
+#include "audio/MediaPlayer.h"
+#include "controlpanel/TForm2.h"
+#include "display/BlackScreenWindow.h"
+#include "display/FrameTimer.h"
+#include "display/PictureDecodes.h"
+#include "display/SaverDisplay.h"
+#include "display/TypedCharacter.h"
+#include "display/WindowActivation.h"
 #include "saver/OrbitFrame.h"
 #include "saver/SaverRun.h"
-#include "settings/TForm2.h"
 #include "settings/Tconfig.h"
+#include "system/RegularFileExists.h"
+#include "ui/Timer.h"
 
 TForm1* Form1 = nullptr;
 

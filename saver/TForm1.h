@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/Form.h"
-#include "platform/PictureSlot.h"
+#include "display/PictureSlot.h"
 #include "saver/Music.h"
 #include "saver/UserActivity.h"
+#include "ui/Form.h"
 
 class FrameTimer;
 class MediaPlayer;

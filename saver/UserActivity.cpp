@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include "platform/Application.h"
-#include "platform/FrameTimer.h"
-#include "platform/RegularFileExists.h"
+#include "display/FrameTimer.h"
 #include "settings/Tconfig.h"
+#include "system/RegularFileExists.h"
+#include "ui/Application.h"
 
 void UserActivity(bool gracePeriod, const UserActivityActions& actions) {
     if (gracePeriod || actions.PasswordWindowShowing()) {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "passwordhash/PasswordHash.h"
-#include "platform/InstallDirectory.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "settings/SettingsTable.h"
 #include "settings/Tconfig.h"
+#include "system/InstallDirectory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the key again; nothing is cached between calls. A failed read or write
 // raises ERegistryException and stops the operation at that value: what was
 // done before it stays done, in the record and in the store.
-#include "platform/NameList.h"
+#include "system/NameList.h"
 
 // Fills `config` from the program key. A missing value gets its default in
 // the store only, so the first load on a new machine leaves the record as

@@ -12,8 +12,8 @@
 
 #include "TestFiles.h"
 #include "archive/ArchiveReader.h"
-#include "platform/Exceptions.h"
-#include "platform/PrivateWorkDir.h"
+#include "system/Exceptions.h"
+#include "system/PrivateWorkDir.h"
 #include "tests/common/ThrowsError.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "TestFiles.h"
 #include "archive/ContentSelection.h"
-#include "platform/Exceptions.h"
-#include "platform/PrivateWorkDir.h"
+#include "system/Exceptions.h"
+#include "system/PrivateWorkDir.h"
 #include "tests/common/ThrowsError.h"
 
 namespace {

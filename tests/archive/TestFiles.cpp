@@ -5,7 +5,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
-#include "platform/LittleEndian.h"
+#include "system/LittleEndian.h"
 
 std::string RawHeader(uint8_t length, const std::string& field, int32_t size) {
     std::string header(1, static_cast<char>(length));

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/Exceptions.h"
+#include "system/Exceptions.h"
 
 MATCHER_P2(IsError, className, message, "") {
     *result_listener << "which is " << arg.ClassName() << " \"" << arg.what() << "\"";

@@ -14,12 +14,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/Application.h"
-#include "platform/GpuPresence.h"
-#include "platform/SaverDisplay.h"
-#include "platform/SaverGLView.h"
+#include "display/SaverDisplay.h"
+#include "display/SaverGLView.h"
 #include "saver/TForm1.h"
 #include "settings/Tconfig.h"
+#include "system/GpuPresence.h"
+#include "ui/Application.h"
 
 namespace {
 

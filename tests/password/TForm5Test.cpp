@@ -17,9 +17,9 @@
 
 #include "password/TForm5.h"
 #include "passwordhash/PasswordHash.h"
-#include "platform/Application.h"
-#include "platform/MessageBox.h"
 #include "settings/Tconfig.h"
+#include "ui/Application.h"
+#include "ui/MessageBox.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "../archive/TestFiles.h"
 #include "archive/ContentSelection.h"
-#include "platform/Exceptions.h"
-#include "platform/PrivateWorkDir.h"
 #include "saver/Music.h"
+#include "system/Exceptions.h"
+#include "system/PrivateWorkDir.h"
 #include "tests/common/ThrowsError.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "platform/PictureSlot.h"
+#include "display/PictureSlot.h"
 #include "saver/Orbit.h"
 #include "saver/OrbitFrame.h"
 

@@ -12,14 +12,14 @@
 
 #include <unistd.h>
 
-#include "platform/FrameTimer.h"
-#include "platform/MessageBox.h"
-#include "platform/SaverDisplay.h"
-#include "platform/Timer.h"
+#include "display/FrameTimer.h"
+#include "display/SaverDisplay.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
 #include "settings/Tconfig.h"
 #include "tests/archive/TestFiles.h"
+#include "ui/MessageBox.h"
+#include "ui/Timer.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "app/Wiring.h"
+#include "display/FrameTimer.h"
 #include "password/TForm5.h"
-#include "platform/Application.h"
-#include "platform/FrameTimer.h"
-#include "platform/Timer.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
 #include "settings/Tconfig.h"
+#include "ui/Application.h"
+#include "ui/Timer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <unistd.h>
 
-#include "platform/RegistryPath.h"
+#include "registry/RegistryPath.h"
 #include "settings/SettingsStore.h"
 #include "settings/Tconfig.h"
 

@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "passwordhash/PasswordHash.h"
-#include "platform/Exceptions.h"
-#include "platform/InstallDirectory.h"
-#include "platform/Registry.h"
-#include "platform/RegistryPath.h"
+#include "registry/Registry.h"
+#include "registry/RegistryPath.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsTable.h"
 #include "settings/Tconfig.h"
+#include "system/Exceptions.h"
+#include "system/InstallDirectory.h"
 #include "tests/common/FailingDeletes.h"
 #include "tests/common/ThrowsError.h"
 

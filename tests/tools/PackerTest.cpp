@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/archive/TestFiles.h"
 #include "archive/ArchiveReader.h"
-#include "platform/PrivateWorkDir.h"
+#include "system/PrivateWorkDir.h"
+#include "tests/archive/TestFiles.h"
 #include "tools/nirra-ar/ArchiveWriter.h"
 
 namespace fs = std::filesystem;

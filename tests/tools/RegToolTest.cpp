@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "tests/common/FailingDeletes.h"
 #include "tools/nirra-reg/RegCommand.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/LittleEndian.h"
+#include "system/LittleEndian.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/LittleEndian.h"
+#include "system/LittleEndian.h"
 
 namespace {
 

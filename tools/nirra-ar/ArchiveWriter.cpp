@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "archive/ArchiveFormat.h"
-#include "platform/WriteAll.h"
+#include "system/WriteAll.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "archive/ArchiveReader.h"
-#include "platform/Exceptions.h"
-#include "platform/Hex.h"
+#include "system/Exceptions.h"
+#include "system/Hex.h"
 #include "tools/nirra-ar/ArchiveWriter.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/AsciiCase.h"
-#include "platform/Exceptions.h"
-#include "platform/Hex.h"
-#include "platform/LittleEndian.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
+#include "system/AsciiCase.h"
+#include "system/Exceptions.h"
+#include "system/Hex.h"
+#include "system/LittleEndian.h"
 #include "tools/nirra-reg/RegFile.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/AsciiCase.h"
-#include "platform/Exceptions.h"
-#include "platform/Hex.h"
-#include "platform/LittleEndian.h"
+#include "system/AsciiCase.h"
+#include "system/Exceptions.h"
+#include "system/Hex.h"
+#include "system/LittleEndian.h"
 
 namespace {
 

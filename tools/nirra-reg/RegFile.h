@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 
 // One value line: a value to write, or one to remove ("name"=-).
 struct RegFileValue {

@@ -1,8 +1,0 @@
-#include "platform/TypedCharacter.h"
-
-#include <QKeyEvent>
-
-std::string TypedCharacter(const QKeyEvent& event) {
-    if (event.key() == Qt::Key_Delete) return {};
-    return event.text().toStdString();
-}

@@ -1,0 +1,516 @@
+// The Control Panel driven as a user would: real clicks and keys on the
+// window, with a private registry, and the boxes, the open dialog and the
+// shell replaced so that nothing blocks.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QPushButton>
+#include <QApplication>
+#include <QTest>
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "controlpanel/TForm2.h"
+#include "registry/Registry.h"
+#include "settings/Tconfig.h"
+#include "ui/Application.h"
+#include "ui/MessageBox.h"
+#include "ui/OpenPictureDialog.h"
+#include "ui/ShellOpen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kProgramKey = "\\Software\\Tavrin Software\\Nirra Screen Saver";
+const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures";
+const char* const kDesktopKey = "\\Control Panel\\Desktop";
+
+using Values = std::vector<std::pair<const char*, int32_t>>;
+
+const Values kDefaults = {{"Music", 1},           {"ScreenMode", 0},         {"PicChangeSpeed", 5000},
+                          {"RotateSpeed", 100},   {"BackGroundEnabled", 1},  {"BackGroundSpeed", 50000},
+                          {"Separation", 1},      {"PasswordEnabled", 0}};
+
+class ControlPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/nirra-panel-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        config = Tconfig{};
+        errors.clear();
+        asked.clear();
+        opened.clear();
+        answerOk = true;
+        chosenFile.reset();
+        oldBox_ = SetMessageBoxHook([this](const std::string&, const std::string& text, MessageIcon) {
+            errors.push_back(text);
+        });
+        oldAsk_ = SetOkCancelHook([this](const std::string& caption, const std::string& text) {
+            asked.push_back(caption + ": " + text);
+            return answerOk;
+        });
+        oldOpen_ = SetOpenPictureHook([this] { return chosenFile; });
+        oldShell_ = SetShellOpenHook([this](const std::string& address) { opened.push_back(address); });
+    }
+    void TearDown() override {
+        form.reset();
+        SetMessageBoxHook(oldBox_);
+        SetOkCancelHook(oldAsk_);
+        SetOpenPictureHook(oldOpen_);
+        SetShellOpenHook(oldShell_);
+        config = Tconfig{};
+        fs::remove_all(dir_);
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void Store(const Values& values, const char* key = kProgramKey) {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(key, true));
+        for (const auto& [name, value] : values) registry.WriteInteger(name, value);
+    }
+    void StorePictures(const std::vector<std::string>& paths) {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(kPicturesKey, true));
+        for (size_t i = 0; i < paths.size(); ++i) registry.WriteString(std::to_string(i), paths[i]);
+    }
+    std::optional<int32_t> Stored(const char* name) {
+        Registry registry;
+        if (!registry.OpenKey(kProgramKey, false) || !registry.ValueExists(name)) return std::nullopt;
+        return registry.ReadInteger(name);
+    }
+    std::vector<std::string> StoredPictures() {
+        std::vector<std::string> paths;
+        Registry registry;
+        if (!registry.OpenKey(kPicturesKey, false)) return paths;
+        for (int i = 0; registry.ValueExists(std::to_string(i)); ++i) {
+            paths.push_back(registry.ReadString(std::to_string(i)));
+        }
+        return paths;
+    }
+    void ExpectStored(const Values& values) {
+        for (const auto& [name, value] : values) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(Stored(name), value);
+        }
+    }
+
+    // Opens the window as the settings run does and waits for its first
+    // activation.
+    void Open() {
+        form = std::make_unique<TForm2>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(form->Activated());
+    }
+    // A click where a user clicks a radio button or a check box: on its
+    // indicator, near the left edge.
+    void Click(QWidget* control) {
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));
+    }
+    void ClickButton(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Opens the screen mode list with the mouse and clicks an entry.
+    void PickScreenMode(int index) {
+        QTest::mouseClick(form->screenmode, Qt::LeftButton);
+        QAbstractItemView* view = form->screenmode->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        // The list ignores a release that comes sooner after it opened.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QRect row = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    }
+    void ClickListRow(int row) {
+        const QRect place = form->pictures->visualRect(form->pictures->model()->index(row, 0));
+        QTest::mouseClick(form->pictures->viewport(), Qt::LeftButton, {}, place.center());
+    }
+    void Press(Qt::Key key) { QTest::keyClick(form.get(), key); }
+
+    std::string dir_;
+    std::unique_ptr<TForm2> form;
+    std::vector<std::string> errors;
+    std::vector<std::string> asked;
+    std::vector<std::string> opened;
+    bool answerOk = true;
+    std::optional<std::string> chosenFile;
+
+private:
+    MessageBoxFunction oldBox_;
+    OkCancelFunction oldAsk_;
+    OpenPictureFunction oldOpen_;
+    ShellOpenFunction oldShell_;
+};
+
+// --- Opening: what the stored settings look like, and what "Done" keeps ---
+
+struct OpeningCase {
+    const char* name;
+    Values stored;
+    bool systemPassword;
+    std::function<void(const TForm2&)> shown;
+    Values saved;  // what Enter ("Done") stores
+};
+
+const OpeningCase kOpenings[] = {
+    {"backgrounds force 640x480", {{"BackGroundEnabled", 1}, {"ScreenMode", 2}}, false,
+     [](const TForm2& f) {
+         EXPECT_TRUE(f.backgrounds->Checked());
+         EXPECT_EQ(f.screenmode->currentText(), "640x480 High Colour");
+     },
+     {{"ScreenMode", 0}, {"BackGroundEnabled", 1}}},
+    {"without backgrounds the stored mode shows", {{"BackGroundEnabled", 0}, {"ScreenMode", 2}},
+     false, [](const TForm2& f) { EXPECT_EQ(f.screenmode->ItemIndex(), 2); }, {{"ScreenMode", 2}}},
+    {"picture change speed above the bar", {{"PicChangeSpeed", 250000}}, false,
+     [](const TForm2& f) {
+         EXPECT_EQ(f.picchangespeedbar->Position(), 100000);
+         EXPECT_EQ(f.Edit1->text(), "100000");
+     },
+     {{"PicChangeSpeed", 100000}}},
+    {"picture change speed below the bar", {{"PicChangeSpeed", -5}}, false,
+     [](const TForm2& f) {
+         EXPECT_EQ(f.picchangespeedbar->Position(), 0);
+         EXPECT_EQ(f.Edit1->text(), "0");
+         EXPECT_EQ(config.PicChangeSpeed, -5);
+     },
+     {{"PicChangeSpeed", -5}}},
+    {"rotation above the bar", {{"RotateSpeed", 5000}}, false,
+     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "10.00"); }, {{"RotateSpeed", 1000}}},
+    {"rotation below the bar", {{"RotateSpeed", -3}}, false,
+     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "0.00"); }, {{"RotateSpeed", -3}}},
+    {"rotation 0", {{"RotateSpeed", 0}}, false,
+     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "0.00"); }, {{"RotateSpeed", 0}}},
+    {"rotation 5", {{"RotateSpeed", 5}}, false,
+     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "0.05"); }, {{"RotateSpeed", 5}}},
+    {"rotation 100", {{"RotateSpeed", 100}}, false,
+     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "1.00"); }, {{"RotateSpeed", 100}}},
+    {"rotation 105", {{"RotateSpeed", 105}}, false,
+     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "1.05"); }, {{"RotateSpeed", 105}}},
+    {"rotation 1000", {{"RotateSpeed", 1000}}, false,
+     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "10.00"); }, {{"RotateSpeed", 1000}}},
+    {"background speed above the bar", {{"BackGroundSpeed", 100001}}, false,
+     [](const TForm2& f) { EXPECT_EQ(f.Edit3->text(), "100000"); }, {{"BackGroundSpeed", 100000}}},
+    {"background speed below the bar", {{"BackGroundSpeed", -1}}, false,
+     [](const TForm2& f) { EXPECT_EQ(f.Edit3->text(), "0"); }, {{"BackGroundSpeed", -1}}},
+    {"music 7 selects no button", {{"Music", 7}}, false,
+     [](const TForm2& f) {
+         EXPECT_TRUE(f.MusicNever->Checked());
+         EXPECT_EQ(config.Music, 7);
+     },
+     {{"Music", 7}}},
+    {"separation out only", {{"Separation", 2}}, false,
+     [](const TForm2& f) { EXPECT_TRUE(f.SeparationOutOnly->Checked()); }, {{"Separation", 2}}},
+    {"the system's password flag ticks Password On", {{"BackGroundEnabled", 0}}, true,
+     [](const TForm2& f) {
+         EXPECT_TRUE(f.passwordenabledbox->Checked());
+         EXPECT_FALSE(config.PasswordEnabled);
+     },
+     {{"PasswordEnabled", 0}}},
+};
+
+// A row's name as a test's name: its words run together, each capitalised.
+std::string RowName(const char* text) {
+    std::string name;
+    bool capital = true;
+    for (const char* c = text; *c; ++c) {
+        const auto letter = static_cast<unsigned char>(*c);
+        if (letter == '\'') continue;  // "system's" stays one word
+        if (!std::isalnum(letter)) {
+            capital = true;
+            continue;
+        }
+        name += capital ? static_cast<char>(std::toupper(letter)) : *c;
+        capital = false;
+    }
+    return name;
+}
+
+void PrintTo(const OpeningCase& row, std::ostream* out) { *out << row.name; }
+
+class OpeningTest : public ControlPanelTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(OpeningTest, ShowsTheStoredSettingsAndEnterSavesThem) {
+    const OpeningCase& row = GetParam();
+    Store(row.stored);
+    if (row.systemPassword) Store({{"ScreenSaveUsePassword", 1}}, kDesktopKey);
+    Open();
+    EXPECT_EQ(form->version->text(), "2.4");
+    row.shown(*form);
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    ExpectStored(row.saved);
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, OpeningTest, ::testing::ValuesIn(kOpenings),
+                         [](const auto& info) { return RowName(info.param.name); });
+
+// --- Screen mode picks and the 1024x768 warning ---
+
+struct PickCase {
+    const char* name;
+    bool backgrounds;
+    int storedMode;
+    int pick;
+    bool answerOk;
+    bool warned;
+    int shownIndex;
+    int mode;
+};
+
+const PickCase kPicks[] = {
+    {"backgrounds on, 800x600", true, 0, 1, true, false, 0, 0},
+    {"backgrounds on, 1024x768 and OK", true, 0, 2, true, true, 0, 0},
+    {"backgrounds on, 1024x768 and Cancel", true, 0, 2, false, true, 0, 0},
+    {"backgrounds off, 1024x768 and OK", false, 1, 2, true, true, 2, 2},
+    {"backgrounds off, 1024x768 and Cancel", false, 1, 2, false, true, 1, 1},
+    {"backgrounds off, 800x600", false, 0, 1, true, false, 1, 1},
+};
+
+void PrintTo(const PickCase& row, std::ostream* out) { *out << row.name; }
+
+class ScreenModePick : public ControlPanelTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(ScreenModePick, WarnsAndSelectsAsTheRowSays) {
+    const std::string warning =
+        "Warning: Some older video cards will not support this mode. Your machine may freeze. "
+        "Click OK to Continue, Cancel to use old mode";
+    const PickCase& row = GetParam();
+    Store({{"BackGroundEnabled", row.backgrounds}, {"ScreenMode", row.storedMode}});
+    Open();
+    answerOk = row.answerOk;
+    PickScreenMode(row.pick);
+    EXPECT_EQ(asked, row.warned ? std::vector<std::string>{warning} : std::vector<std::string>{});
+    EXPECT_EQ(form->screenmode->ItemIndex(), row.shownIndex);
+    EXPECT_EQ(config.ScreenMode, row.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ScreenModePick, ::testing::ValuesIn(kPicks),
+                         [](const auto& info) { return RowName(info.param.name); });
+
+TEST_F(ControlPanelTest, TickingBackgroundsSelects640x480AndUntickingLeavesTheMode) {
+    Store({{"BackGroundEnabled", 0}, {"ScreenMode", 1}});
+    Open();
+    Click(form->backgrounds);
+    EXPECT_TRUE(config.BackGroundEnabled);
+    EXPECT_EQ(form->screenmode->ItemIndex(), 0);
+    PickScreenMode(1);  // backgrounds on: back to 640x480
+    EXPECT_EQ(form->screenmode->ItemIndex(), 0);
+    Click(form->backgrounds);
+    EXPECT_FALSE(config.BackGroundEnabled);
+    EXPECT_EQ(form->screenmode->ItemIndex(), 0);
+    PickScreenMode(1);
+    ClickButton(form->Button1);
+    ExpectStored({{"BackGroundEnabled", 0}, {"ScreenMode", 1}});
+}
+
+// --- Every control writes the record at once ---
+
+TEST_F(ControlPanelTest, UserClicksWriteTheRecord) {
+    Store({{"Music", 0}, {"Separation", 0}, {"PicChangeSpeed", 0}, {"RotateSpeed", 0},
+           {"BackGroundSpeed", 0}});
+    Open();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const Step steps[] = {
+        {"Play Once", [&] { Click(form->MusicPlayOnce); }, [] { EXPECT_EQ(config.Music, 1); }},
+        {"Repeatedly", [&] { Click(form->MusicRepeatedly); }, [] { EXPECT_EQ(config.Music, 2); }},
+        {"In & Out, a group of its own",
+         [&] { Click(form->SeparationInOut); },
+         [&] {
+             EXPECT_EQ(config.Separation, 1);
+             EXPECT_TRUE(form->MusicRepeatedly->Checked());
+         }},
+        {"Out Only", [&] { Click(form->SeparationOutOnly); }, [] { EXPECT_EQ(config.Separation, 2); }},
+        {"picture change bar's arrow",
+         [&] { QTest::mouseClick(form->picchangespeedbar, Qt::LeftButton, {}, QPoint(148, 8)); },
+         [&] {
+             EXPECT_EQ(config.PicChangeSpeed, 100);
+             EXPECT_EQ(form->Edit1->text(), "100");
+         }},
+        {"rotation bar beside the thumb",
+         [&] { QTest::mouseClick(form->picrotatebar, Qt::LeftButton, {}, QPoint(100, 8)); },
+         [&] {
+             EXPECT_EQ(config.RotateSpeed, 10);
+             EXPECT_EQ(form->Edit2->text(), "0.10");
+         }},
+        {"background bar's arrow",
+         [&] { QTest::mouseClick(form->backgroundbar, Qt::LeftButton, {}, QPoint(148, 8)); },
+         [&] {
+             EXPECT_EQ(config.BackGroundSpeed, 100);
+             EXPECT_EQ(form->Edit3->text(), "100");
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        step.check();
+    }
+}
+
+// --- The list of the user's own pictures ---
+
+TEST_F(ControlPanelTest, AddAndDeletePictures) {
+    StorePictures({"/stored/one.jpg"});
+    Open();
+    ASSERT_EQ(form->pictures->Items(), std::vector<std::string>{"/stored/one.jpg"});
+
+    ClickButton(form->Button3);  // nothing selected: nothing happens
+    EXPECT_EQ(form->pictures->Items().size(), 1u);
+
+    chosenFile = std::nullopt;  // the dialog cancelled
+    ClickButton(form->Button2);
+    EXPECT_EQ(form->pictures->Items().size(), 1u);
+
+    chosenFile = "/some/where/two.jpg";
+    ClickButton(form->Button2);
+    ClickButton(form->Button2);
+    ClickListRow(0);
+    ClickButton(form->Button3);
+    const std::vector<std::string> twice{"/some/where/two.jpg", "/some/where/two.jpg"};
+    EXPECT_EQ(form->pictures->Items(), twice);
+    EXPECT_EQ(form->pictures->ItemIndex(), -1);
+
+    ClickButton(form->Button1);
+    EXPECT_EQ(StoredPictures(), twice);
+}
+
+TEST_F(ControlPanelTest, SelectingAPictureShowsItsPreview) {
+    const std::string good = dir_ + "/good.bmp";
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(good), "BMP"));
+    const std::string unknown = dir_ + "/notes.txt";
+    std::fclose(std::fopen(unknown.c_str(), "w"));
+    StorePictures({good, unknown, dir_ + "/missing.jpg", dir_});
+    Open();
+
+    ClickListRow(0);
+    ASSERT_EQ(form->preview->Picture().size(), QSize(8, 6));
+    ClickListRow(1);  // the loader's error, the preview kept
+    EXPECT_EQ(errors, std::vector<std::string>{"Unknown picture file extension (.txt)"});
+    ClickListRow(2);  // no such file: nothing
+    ClickListRow(3);  // a folder: nothing
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(form->preview->Picture().size(), QSize(8, 6));
+}
+
+// --- "&Default", "Cancel" and Esc ---
+
+TEST_F(ControlPanelTest, DefaultThenCancelKeepsTheDefaultsAndTheSavedPictures) {
+    Store({{"Music", 2}, {"ScreenMode", 1}, {"PicChangeSpeed", 700}, {"RotateSpeed", 3},
+           {"BackGroundEnabled", 0}, {"BackGroundSpeed", 900}, {"Separation", 2}});
+    StorePictures({"/stored/one.jpg"});
+    Open();
+    chosenFile = "/added/two.jpg";
+    ClickButton(form->Button2);
+
+    ClickButton(form->Button6);
+    EXPECT_TRUE(form->MusicPlayOnce->Checked());
+    EXPECT_TRUE(form->backgrounds->Checked());
+    EXPECT_EQ(form->Edit1->text(), "5000");
+    EXPECT_EQ(form->Edit2->text(), "1.00");
+    EXPECT_EQ(form->pictures->Items().size(), 2u);
+
+    ClickButton(form->Button4);
+    EXPECT_FALSE(form->isVisible());
+    ExpectStored(kDefaults);
+    EXPECT_EQ(StoredPictures(), std::vector<std::string>{"/stored/one.jpg"});
+}
+
+TEST_F(ControlPanelTest, EscSavesNothing) {
+    Store({{"Music", 0}});
+    Open();
+    Click(form->MusicRepeatedly);
+    chosenFile = "/added/two.jpg";
+    ClickButton(form->Button2);
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Stored("Music"), 0);
+    EXPECT_TRUE(StoredPictures().empty());
+}
+
+// Both Enter keys press "Done", which is drawn as the default button.
+TEST_F(ControlPanelTest, TheKeypadsEnterSavesAsReturnDoes) {
+    Store({{"Music", 0}});
+    Open();
+    EXPECT_TRUE(form->Button1->isDefault());
+    Click(form->MusicRepeatedly);
+    QTest::keyClick(form.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Stored("Music"), 2);
+}
+
+// --- The first activation, the hidden parts and the link ---
+
+TEST_F(ControlPanelTest, OnlyTheFirstActivationLoadsTheSettings) {
+    Store({{"Music", 0}});
+    Open();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    Store({{"Music", 2}});
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(form->MusicNever->Checked());
+    EXPECT_EQ(config.Music, 0);
+}
+
+TEST_F(ControlPanelTest, DoubleClickOnPicturesRevealsTheHiddenParts) {
+    Open();
+    EXPECT_FALSE(form->Memo2->isVisible());
+    EXPECT_FALSE(form->passwordenabledbox->isVisible());
+    QTest::mouseDClick(form->Label1, Qt::LeftButton);
+    EXPECT_TRUE(form->Memo2->isVisible());
+    EXPECT_TRUE(form->passwordenabledbox->isVisible());
+    const QStringList lines = form->Memo2->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], "Command Line Parms 1 - 5");
+    EXPECT_EQ(lines[1], QCoreApplication::applicationFilePath());
+    EXPECT_EQ(lines[2], "/c");
+    EXPECT_EQ(lines.mid(3), QStringList({"", "", ""}));
+    // Memo2 covers the rest of the information; the options stay in reach.
+    EXPECT_EQ(form->GroupBox2->childAt(form->Label12->geometry().center()), form->Memo2->viewport());
+    EXPECT_EQ(form->GroupBox1->childAt(form->Label1->geometry().center()), form->Label1);
+    EXPECT_EQ(form->GroupBox1->childAt(form->passwordenabledbox->geometry().center()),
+              form->passwordenabledbox);
+}
+
+TEST_F(ControlPanelTest, ClickOnTheAddressOpensTheFanSite) {
+    Open();
+    QTest::mouseClick(form->Label11, Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<std::string>{kFanSiteAddress});
+}
+
+// Every text fits its fixed box in the dialog font.
+TEST_F(ControlPanelTest, TextsFitTheirBoxes) {
+    Open();
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        auto* label = qobject_cast<QLabel*>(control);
+        if (!button && !label) continue;
+        SCOPED_TRACE((button ? button->text() : label->text()).toStdString());
+        if (label && label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        } else if (auto* push = qobject_cast<QPushButton*>(control)) {
+            // The style asks more of a button than its text needs; the
+            // text with a little room on each side is what must fit.
+            const QString text = push->text().remove('&');
+            EXPECT_LE(push->fontMetrics().horizontalAdvance(text) + 12, push->width());
+        } else {
+            EXPECT_LE(control->sizeHint().width(), control->width());
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Frame pacing on a simulated clock: one frame per refresh period whether
+// or not the present waits for the vertical blank, and no burst after a stall.
+#include <gtest/gtest.h>
+
+#include "display/FramePacer.h"
+
+namespace {
+
+constexpr double Period = 1000.0 / 60;
+
+// Runs `frames` frames of which each takes `renderMs` to draw and present,
+// the present ending on the next vertical blank when `vblankWait` is set.
+// Gives the time the last frame started.
+double RunFrames(int frames, double renderMs, bool vblankWait) {
+    FramePacer pacer(Period);
+    double now = 0;
+    double nextVblank = Period;
+    pacer.Reset(now);
+    for (int frame = 1; frame < frames; ++frame) {
+        now += renderMs;
+        if (vblankWait) {
+            while (nextVblank < now) nextVblank += Period;
+            now = nextVblank;
+        }
+        now += pacer.WaitBeforeNext(now);
+    }
+    return now;
+}
+
+TEST(FramePacerTest, OneFramePerRefreshPeriod) {
+    struct Case { const char* name; double renderMs; bool vblankWait; };
+    const Case cases[] = {
+        {"software present, fast frame", 0.5, false},
+        {"software present, slow frame", 12, false},
+        {"present waits for the vertical blank", 2, true},
+        {"present waits, slow frame", 15, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double seconds = RunFrames(601, c.renderMs, c.vblankWait) / 1000;
+        EXPECT_NEAR(600 / seconds, 60.0, 0.5);
+    }
+}
+
+TEST(FramePacerTest, WaitsOnlyWhenThePresentCameBackEarly) {
+    struct Step { double now; double wait; };
+    FramePacer pacer(10);
+    pacer.Reset(0);
+    const Step steps[] = {
+        {1, 9},     // a present that did not wait: on to the boundary at 10
+        {19.5, 0},  // back just before the boundary at 20: start now
+        {30, 0},    // on the boundary
+        {45, 0},    // late by half a period: start at once ...
+        {46, 4},    // ... and the next keeps to the grid (50)
+        {120, 0},   // a stall: the grid starts again at 120 ...
+        {121, 9},   // ... no catching up with the missed frames
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.now);
+        EXPECT_DOUBLE_EQ(pacer.WaitBeforeNext(step.now), step.wait);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// Loading picture files: the decoder chosen by the extension in any case,
+// the exact failure of each kind of bad file, and the file closed at once.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <jpeglib.h>  // after <cstdio>, which the Qt headers bring in
+#include <jerror.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+
+#include "display/PictureSlot.h"
+#include "pictures/PictureLoader.h"
+#include "system/Exceptions.h"
+#include "tests/common/ThrowsError.h"
+#include "tools/make-content/EmfWriter.h"
+#include "tools/make-content/WmfWriter.h"
+
+namespace {
+
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&device, format));
+    return bytes;
+}
+
+// A 40 x 30 picture: red left half, blue right half.
+QImage Halves() {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter(&image).fillRect(20, 0, 20, 30, Qt::blue);
+    return image;
+}
+
+// A 32 x 32 icon: transparent but for an opaque green square in the middle.
+QImage Icon() {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(8, 8, 16, 16, Qt::green);
+    return image;
+}
+
+QByteArray FromBytes(const std::vector<unsigned char>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// Metafiles of 24 x 12 pixels that draw nothing.
+QByteArray EmptyEmf() { return FromBytes(EmfWriter(24, 12).Finish()); }
+QByteArray EmptyWmf() { return FromBytes(WmfWriter(360, 180, 1440).Finish()); }
+
+std::string JpegErrorText(int code) {
+    return "JPEG error #" + std::to_string(code);
+}
+
+// Sets the image height and width of the first start-of-frame marker
+// (baseline, or progressive when `marker` says so).
+QByteArray WithJpegSize(QByteArray jpeg, int width, int height, const char* marker = "\xff\xc0") {
+    const qsizetype sof = jpeg.indexOf(marker);
+    jpeg[sof + 5] = static_cast<char>(height >> 8);
+    jpeg[sof + 6] = static_cast<char>(height & 0xff);
+    jpeg[sof + 7] = static_cast<char>(width >> 8);
+    jpeg[sof + 8] = static_cast<char>(width & 0xff);
+    return jpeg;
+}
+
+// Sets the width and height of a bitmap's 40-byte (or longer) header.
+QByteArray WithBitmapSize(QByteArray bmp, int width, int height) {
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + i] = static_cast<char>(width >> (8 * i));
+        bmp[22 + i] = static_cast<char>(height >> (8 * i));
+    }
+    return bmp;
+}
+
+class PictureLoaderTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const QByteArray& bytes) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+        return path;
+    }
+    QTemporaryDir dir;
+    const QByteArray jpeg = Encoded(Halves(), "JPG");
+    const QByteArray bmp = Encoded(Halves(), "BMP");
+};
+
+TEST_F(PictureLoaderTest, LoadsByExtensionInAnyCase) {
+    const QByteArray ico = Encoded(Icon(), "ICO");
+    const QByteArray emf = EmptyEmf(), wmf = EmptyWmf();
+    struct Case { const char* name; const QByteArray* bytes; int width; QImage::Format format; };
+    const Case cases[] = {
+        {"a.JPG", &jpeg, 40, QImage::Format_RGB16},
+        {"b.jpg", &jpeg, 40, QImage::Format_RGB16},
+        {"c.JpEg", &jpeg, 40, QImage::Format_RGB16},
+        {"d.bmp", &bmp, 40, QImage::Format_RGB16},
+        {"e.DIB", &bmp, 40, QImage::Format_RGB16},
+        {"f.ico", &ico, 32, QImage::Format_ARGB32_Premultiplied},
+        {"name.with.dots.Jpg", &jpeg, 40, QImage::Format_RGB16},
+        {"g.EMF", &emf, 24, QImage::Format_ARGB32_Premultiplied},
+        {"h.wmf", &wmf, 24, QImage::Format_ARGB32_Premultiplied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage picture = LoadPictureFile(Write(c.name, *c.bytes));
+        EXPECT_EQ(picture.width(), c.width);
+        EXPECT_EQ(picture.format(), c.format);
+    }
+}
+
+TEST_F(PictureLoaderTest, PixelsArriveInTheBufferFormat) {
+    const QImage fromBmp = LoadPictureFile(Write("p.bmp", bmp));
+    EXPECT_EQ(fromBmp.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(fromBmp.pixel(35, 5), qRgb(0, 0, 255));
+    // JPEG is lossy: near red on the left, near blue on the right.
+    const QImage fromJpeg = LoadPictureFile(Write("p.jpg", jpeg));
+    EXPECT_GT(qRed(fromJpeg.pixel(5, 15)), 200);
+    EXPECT_LT(qBlue(fromJpeg.pixel(5, 15)), 60);
+    EXPECT_GT(qBlue(fromJpeg.pixel(35, 15)), 200);
+    EXPECT_LT(qRed(fromJpeg.pixel(35, 15)), 60);
+    // The icon keeps its transparency.
+    const QImage icon = LoadPictureFile(Write("p.ico", Encoded(Icon(), "ICO")));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    EXPECT_EQ(icon.pixel(16, 16), qRgb(0, 255, 0));
+}
+
+TEST_F(PictureLoaderTest, EachFailureHasItsOwnMessage) {
+    const std::string missing = dir.filePath("missing.jpg").toStdString();
+    std::filesystem::create_directory(dir.filePath("folder.jpg").toStdString());
+    struct Case { const char* name; QByteArray bytes; bool write; const char* errorClass; std::string message; };
+    const Case cases[] = {
+        {"picture.Png", jpeg, true, "EInvalidGraphic", "Unknown picture file extension (.Png)"},
+        {"no_extension", jpeg, true, "EInvalidGraphic", "Unknown picture file extension (.)"},
+        {"missing.jpg", {}, false, "EFOpenError",
+         "Cannot open file \"" + missing + "\". No such file or directory"},
+        {"folder.jpg", {}, false, "EFOpenError",
+         "Cannot open file \"" + dir.filePath("folder.jpg").toStdString() + "\". Is a directory"},
+        {"empty.jpg", {}, true, "EJPEG", JpegErrorText(JERR_INPUT_EMPTY)},
+        {"header_only.jpg", jpeg.left(2), true, "EJPEG", JpegErrorText(JERR_NO_IMAGE)},
+        {"cut_in_header.jpg", jpeg.left(100), true, "EJPEG", JpegErrorText(JERR_NO_IMAGE)},
+        {"not_a_jpeg.jpg", bmp, true, "EJPEG", JpegErrorText(JERR_NO_SOI)},
+        {"huge.jpg", WithJpegSize(jpeg, 65000, 65000), true, "EOutOfMemory", "Out of memory"},
+        {"huge.bmp", WithBitmapSize(bmp, 30000, 30000), true, "EOutOfMemory", "Out of memory"},
+        {"empty.bmp", {}, true, "EInvalidGraphic", "Bitmap image is not valid"},
+        {"garbage.bmp", QByteArray("BM") + QByteArray(200, '\x7f'), true, "EInvalidGraphic",
+         "Bitmap image is not valid"},
+        {"cut.dib", bmp.left(40), true, "EInvalidGraphic", "Bitmap image is not valid"},
+        {"garbage.ico", QByteArray(64, '\x01'), true, "EInvalidGraphic", "Icon image is not valid"},
+        {"drawing.WMF", jpeg, true, "EInvalidGraphic", "Metafile is not valid"},
+        {"cut.emf", EmptyEmf().left(100), true, "EInvalidGraphic", "Metafile is not valid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            c.write ? Write(c.name, c.bytes) : dir.filePath(c.name).toStdString();
+        EXPECT_THAT([&] { LoadPictureFile(path); }, ThrowsError(c.errorClass, c.message));
+    }
+}
+
+TEST_F(PictureLoaderTest, ARelativeNameIsReportedWithItsFullPath) {
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path().toStdString());
+    EXPECT_THAT([] { LoadPictureFile("gone.jpg"); },
+                ThrowsError("EFOpenError", "Cannot open file \"" + dir.filePath("gone.jpg").toStdString() +
+                                               "\". No such file or directory"));
+    std::filesystem::current_path(here);
+}
+
+// Only regular files are read: a FIFO would wait for a writer for ever and a
+// device or a huge file would be read without end. Each fails at once,
+// before a byte is read.
+TEST_F(PictureLoaderTest, OnlyRegularFilesOfAPicturesSizeAreRead) {
+    const std::string fifo = dir.filePath("fifo.jpg").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = dir.filePath("zero.bmp").toStdString();
+    std::filesystem::create_symlink("/dev/zero", zero);
+    // A sparse file: larger than any picture, without taking the disk space.
+    const std::string huge = Write("huge.bmp", bmp);
+    std::filesystem::resize_file(huge, 300ull * 1024 * 1024);
+    struct Case { std::string path; const char* errorClass; std::string message; };
+    const Case cases[] = {
+        {fifo, "EFOpenError", "Cannot open file \"" + fifo + "\". Invalid argument"},
+        {zero, "EFOpenError", "Cannot open file \"" + zero + "\". Invalid argument"},
+        {huge, "EOutOfMemory", "Out of memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        // A load that blocks would hang the test: it runs on a thread of its own.
+        auto load = std::async(std::launch::async, [&] { LoadPictureFile(c.path); });
+        if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            int writer = open(c.path.c_str(), O_WRONLY | O_NONBLOCK);  // frees a waiting reader
+            close(writer);
+            load.wait();
+            ADD_FAILURE() << "the load waited";
+            continue;
+        }
+        EXPECT_THAT([&] { load.get(); }, ThrowsError(c.errorClass, c.message));
+    }
+}
+
+// With the working folder gone, a relative name cannot be made full: the
+// open failure names the file as given, with the system's reason.
+TEST_F(PictureLoaderTest, AVanishedWorkingFolderStillGivesTheOpenFailure) {
+    const auto here = std::filesystem::current_path();
+    const std::string gone = dir.filePath("gone").toStdString();
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);
+    EXPECT_THAT([] { LoadPictureFile("picture.jpg"); },
+                ThrowsError("EFOpenError", "Cannot open file \"picture.jpg\". No such file or directory"));
+    std::filesystem::current_path(here);
+}
+
+// A progressive JPEG holds all of its coefficients while it decodes, in
+// memory libjpeg allocates itself. When that fails the load fails with
+// "Out of memory", like any other allocation. The address space is limited
+// in a child process, so the failure is real.
+TEST_F(PictureLoaderTest, LibjpegsAllocationFailureIsOutOfMemory) {
+    QByteArray progressive;
+    QBuffer device(&progressive);
+    device.open(QIODevice::WriteOnly);
+    QImageWriter writer(&device, "JPG");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(Halves()));
+    // 8000 x 8000 is within the loader's bound, but its coefficients take
+    // about 400 MB.
+    const std::string path = Write("progressive.jpg", WithJpegSize(progressive, 8000, 8000, "\xff\xc2"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (128u << 20);
+        const rlimit limit{room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        int code = 3;
+        try {
+            LoadPictureFile(path);
+            code = 1;
+        } catch (const EOutOfMemory& error) {
+            code = error.Message() == "Out of memory" ? 0 : 2;
+        } catch (...) {
+            code = 2;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: another failure";
+}
+
+TEST_F(PictureLoaderTest, AJpegCutInsideThePictureDataStillLoads) {
+    // libjpeg fills the missing part; like a damaged photo it is shown.
+    const QImage picture = LoadPictureFile(Write("cut.jpg", jpeg.left(jpeg.size() - 40)));
+    EXPECT_EQ(picture.size(), QSize(40, 30));
+}
+
+int OpenFiles() {
+    int count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds)) ++count;
+        closedir(fds);
+    }
+    return count;
+}
+
+TEST_F(PictureLoaderTest, TheFileIsClosedOnceTheLoadReturns) {
+    const std::string good = Write("good.jpg", jpeg);
+    const std::string bad = Write("bad.jpg", jpeg.left(2));
+    const int before = OpenFiles();
+    LoadPictureFile(good);
+    EXPECT_THROW(LoadPictureFile(bad), EJPEG);
+    EXPECT_EQ(OpenFiles(), before);
+    EXPECT_TRUE(std::filesystem::remove(good));
+}
+
+TEST_F(PictureLoaderTest, AFailedLoadKeepsTheSlotsPicture) {
+    PictureSlot slot;
+    slot.LoadFromFile(Write("first.bmp", bmp));
+    const QImage first = slot.Picture();
+    const char* bad[] = {"x.txt", "missing.jpg", "bad.jpg", "bad.emf"};
+    Write("bad.jpg", jpeg.left(2));
+    Write("bad.emf", EmptyEmf().left(40));
+    for (const char* name : bad) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(slot.LoadFromFile(dir.filePath(name).toStdString()), Exception);
+        EXPECT_EQ(slot.Picture(), first);
+        EXPECT_EQ(slot.Width(), 40);
+    }
+    slot.LoadFromFile(Write("second.ico", Encoded(Icon(), "ICO")));
+    EXPECT_EQ(slot.Width(), 32);
+}
+
+}  // namespace

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "registry/Registry.h"
+#include "registry/RegistryPath.h"
+#include "system/Exceptions.h"
+#include "tests/common/FailingDeletes.h"
+#include "tests/common/ThrowsError.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test gets its own configuration folder, so its registry is private.
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/nirra-registry-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string FileBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string dir_;
+};
+
+// What the reads make of the stored bytes of each type: the two messages
+// come from the data itself, as they always have.
+TEST_F(RegistryTest, ReadsFollowTheStoredTypeAndSize) {
+    struct Case {
+        const char* name;
+        RegDataType type;
+        std::string data;
+        std::string integer;  // the value in decimal, or the message
+        std::string text;     // the text, or the message
+    };
+    const std::string dword("\x04\x03\x02\x01", 4);
+    const Case cases[] = {
+        {"dword", RegDataType::Integer, dword, "16909060", "Invalid data type for 'dword'"},
+        {"short dword", RegDataType::Integer, std::string("\xff\x01", 2), "511",
+         "Invalid data type for 'short dword'"},
+        {"negative", RegDataType::Integer, "\xfe\xff\xff\xff", "-2", "Invalid data type for 'negative'"},
+        {"long dword", RegDataType::Integer, dword + dword, "Failed to get data for 'long dword'",
+         "Invalid data type for 'long dword'"},
+        {"text of 3", RegDataType::String, std::string("abc\0", 4), "Invalid data type for 'text of 3'", "abc"},
+        {"text of 4", RegDataType::String, std::string("abcd\0", 5), "Failed to get data for 'text of 4'", "abcd"},
+        {"inner zero", RegDataType::String, std::string("ab\0cd\0", 6), "Failed to get data for 'inner zero'", "ab"},
+        {"no data", RegDataType::String, "", "Invalid data type for 'no data'", ""},
+        {"expand", RegDataType::ExpandString, std::string("%HOME%\0", 7), "Failed to get data for 'expand'",
+         "%HOME%"},
+        {"binary", RegDataType::Binary, "\x01\x00\x00\x00", "Invalid data type for 'binary'",
+         "Invalid data type for 'binary'"},
+        {"empty binary", RegDataType::Binary, "", "Invalid data type for 'empty binary'", ""},
+    };
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Types", true));
+        for (const Case& c : cases) registry.WriteValue(c.name, c.type, c.data);
+    }
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Types", false));
+    auto outcome = [](auto read) {
+        try {
+            return read();
+        } catch (const ERegistryException& e) {
+            return std::string(e.what());
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcome([&] { return std::to_string(registry.ReadInteger(c.name)); }), c.integer);
+        EXPECT_EQ(outcome([&] { return registry.ReadString(c.name); }), c.text);
+        std::optional<RegValue> raw = registry.ReadValue(c.name);
+        ASSERT_TRUE(raw);
+        EXPECT_EQ(raw->Type, c.type);
+        EXPECT_EQ(raw->Data, c.data);
+    }
+    EXPECT_EQ(outcome([&] { return std::to_string(registry.ReadInteger("missing")); }),
+              "Failed to get data for 'missing'");
+    EXPECT_FALSE(registry.ValueExists("missing"));
+}
+
+TEST_F(RegistryTest, WritesEncodeIntegersBooleansAndTexts) {
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Encodings", true));
+    registry.WriteInteger("int", -2);
+    registry.WriteBool("yes", true);
+    registry.WriteString("text", "caf\xC3\xA9");
+    registry.WriteExpandString("expand", "%HOME%/x");
+    registry.WriteString("empty", "");
+    EXPECT_EQ(registry.ReadValue("int")->Data, std::string("\xfe\xff\xff\xff"));
+    EXPECT_EQ(registry.ReadValue("yes")->Data, std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(registry.ReadValue("text")->Data, std::string("caf\xC3\xA9\0", 6));
+    EXPECT_EQ(registry.ReadValue("expand")->Type, RegDataType::ExpandString);
+    EXPECT_EQ(registry.ReadValue("empty")->Data, std::string(1, '\0'));
+    // A write replaces the type along with the data.
+    registry.WriteInteger("text", 7);
+    EXPECT_EQ(registry.ReadInteger("text"), 7);
+    EXPECT_TRUE(registry.ReadBool("yes"));
+}
+
+TEST_F(RegistryTest, NamesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Tavrin Software", true));
+    registry.WriteInteger("Music", 1);
+    ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\tavrin software", false));
+    EXPECT_EQ(registry.ReadInteger("music"), 1);
+    registry.WriteInteger("MUSIC", 2);
+    EXPECT_EQ(registry.GetValueNames(), std::vector<std::string>{"Music"});
+    EXPECT_EQ(registry.ReadInteger("Music"), 2);
+    ASSERT_TRUE(registry.OpenKey("\\", false));
+    EXPECT_EQ(registry.GetKeyNames(), std::vector<std::string>{"Software"});
+}
+
+TEST_F(RegistryTest, OpenKeyCreatesParentsOnlyWhenAsked) {
+    Registry registry;
+    EXPECT_FALSE(registry.OpenKey("\\A\\B\\C", false));
+    EXPECT_FALSE(registry.KeyExists("\\A"));
+    ASSERT_TRUE(registry.OpenKey("\\A\\B\\C", true));
+    registry.CloseKey();
+    for (const char* path : {"\\A", "\\A\\B", "\\A\\B\\C", "\\a\\b\\c\\"}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(registry.KeyExists(path));
+    }
+    // A path without the leading "\" starts at the open key.
+    ASSERT_TRUE(registry.OpenKey("\\A", false));
+    ASSERT_TRUE(registry.OpenKey("B\\C", false));
+    ASSERT_TRUE(registry.OpenKey("D", true));
+    EXPECT_TRUE(registry.KeyExists("\\A\\B\\C\\D"));
+    const std::string tooLong(256, 'k');
+    for (const std::string& bad : {std::string("\\A\\\\B"), "\\" + tooLong, std::string("\\\\")}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(registry.OpenKey(bad, true));
+    }
+    EXPECT_TRUE(registry.OpenKey("\\" + std::string(255, 'k'), true));
+}
+
+TEST_F(RegistryTest, NamesReachTheDatabaseAsData) {
+    const std::string name = "x'); DROP TABLE vals; --";
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey("\\" + name, true));
+        registry.WriteString(name, name);
+    }
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\" + name, false));
+    EXPECT_EQ(registry.ReadString(name), name);
+}
+
+TEST_F(RegistryTest, DeleteKeyRemovesTheWholeBranchButNeverTheRoot) {
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Keep", true));
+    registry.WriteString("v", "kept");
+    ASSERT_TRUE(registry.OpenKey("\\Gone\\Child\\Grandchild", true));
+    registry.WriteString("v", "gone");
+    ASSERT_TRUE(registry.OpenKey("\\Gone", false));
+    registry.WriteString("v", "gone");
+    EXPECT_TRUE(registry.DeleteKey("\\gone"));
+    EXPECT_FALSE(registry.KeyExists("\\Gone\\Child"));
+    EXPECT_FALSE(registry.DeleteKey("\\Gone"));
+    EXPECT_FALSE(registry.DeleteKey("\\"));
+    ASSERT_TRUE(registry.OpenKey("\\Keep", false));
+    EXPECT_EQ(registry.ReadString("v"), "kept");
+    // A new key of the old name starts empty.
+    ASSERT_TRUE(registry.OpenKey("\\Gone", true));
+    EXPECT_TRUE(registry.GetValueNames().empty());
+    EXPECT_TRUE(registry.GetKeyNames().empty());
+}
+
+TEST_F(RegistryTest, DeleteValueIgnoresMissingValues) {
+    Registry registry;
+    EXPECT_FALSE(registry.DeleteValue("no key open"));
+    ASSERT_TRUE(registry.OpenKey("\\K", true));
+    registry.WriteInteger("a", 1);
+    EXPECT_TRUE(registry.DeleteValue("A"));
+    EXPECT_FALSE(registry.DeleteValue("a"));
+    EXPECT_FALSE(registry.ValueExists("a"));
+}
+
+// A value the store cannot remove is an error, never "nothing to delete".
+TEST_F(RegistryTest, AValueThatCannotBeDeletedRaises) {
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey("\\K", true));
+        registry.WriteInteger("a", 1);
+    }
+    MakeValueDeletesFail(RegistryFilePath());
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\K", false));
+    EXPECT_THAT([&] { registry.DeleteValue("a"); },
+                ThrowsError("ERegistryException", "Failed to delete data for 'a'"));
+    EXPECT_FALSE(registry.DeleteValue("missing"));
+    EXPECT_TRUE(registry.ValueExists("a"));
+}
+
+TEST_F(RegistryTest, WritesWithoutAnOpenKeyFail) {
+    Registry registry;
+    EXPECT_THAT([&] { registry.WriteInteger("Music", 1); },
+                ThrowsError("ERegistryException", "Failed to set data for 'Music'"));
+}
+
+// Work done before an error is committed when the key is closed on the
+// way out; a process that dies with the key open commits nothing.
+TEST_F(RegistryTest, AnOpenKeyIsOneTransaction) {
+    try {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey("\\T", true));
+        registry.WriteInteger("before", 1);
+        registry.ReadInteger("missing");
+    } catch (const ERegistryException&) {
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        Registry registry;
+        registry.OpenKey("\\T", true);
+        registry.WriteInteger("before", 2);
+        registry.WriteInteger("lost", 3);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\T", false));
+    EXPECT_EQ(registry.ReadInteger("before"), 1);
+    EXPECT_FALSE(registry.ValueExists("lost"));
+}
+
+// A second process that finds the file busy waits for the first.
+TEST_F(RegistryTest, ABusyFileIsWaitedFor) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        Registry registry;
+        registry.OpenKey("\\Busy", true);
+        registry.WriteString("who", "child");
+        (void)!write(ready[1], "y", 1);
+        usleep(300 * 1000);
+        registry.CloseKey();
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Busy", true));
+    EXPECT_EQ(registry.ReadString("who"), "child");
+    registry.CloseKey();
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST_F(RegistryTest, FileIsPrivateToTheUser) {
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("\\K", true));
+    registry.CloseKey();
+    struct stat file {}, folder {};
+    ASSERT_EQ(stat(registry.FilePath().c_str(), &file), 0);
+    ASSERT_EQ(stat((dir_ + "/nirra-saver").c_str(), &folder), 0);
+    EXPECT_EQ(registry.FilePath(), dir_ + "/nirra-saver/hkcu.db");
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+}
+
+// A file that is not ours, or is damaged, is reported and left untouched.
+TEST_F(RegistryTest, ForeignOrDamagedFilesAreLeftAsTheyAre) {
+    const std::string path = RegistryFilePath();
+    fs::create_directories(fs::path(path).parent_path());
+    auto foreignDatabase = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('mine');", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+    };
+    auto damagedDatabase = [&] {
+        {
+            Registry registry;
+            registry.OpenKey("\\K", true);
+            registry.WriteString("v", std::string(5000, 'x'));
+        }
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(0);
+        file << std::string(100, '\x5a');  // the header and the start of the first page
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* words;
+    } cases[] = {
+        {"text file", [&] { std::ofstream(path) << "my notes\n"; }, "is damaged and was left as it is"},
+        {"foreign database", foreignDatabase, "is not a registry file and was left as it is"},
+        {"damaged header", damagedDatabase, "is damaged and was left as it is"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        c.make();
+        const std::string before = FileBytes(path);
+        Registry registry;
+        EXPECT_THAT([&] { registry.OpenKey("\\Software", true); },
+                    ThrowsError("ERegistryException",
+                                testing::AllOf(testing::HasSubstr(path), testing::HasSubstr(c.words))));
+        EXPECT_EQ(FileBytes(path), before);
+    }
+}
+
+TEST_F(RegistryTest, LinkInPlaceOfTheFileIsRefused) {
+    const std::string path = RegistryFilePath();
+    fs::create_directories(fs::path(path).parent_path());
+    const std::string target = dir_ + "/elsewhere";
+    std::ofstream(target) << "someone else's";
+    fs::create_symlink(target, path);
+    Registry registry;
+    EXPECT_THROW(registry.OpenKey("\\K", true), ERegistryException);
+    EXPECT_EQ(FileBytes(target), "someone else's");
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "system/PrivateWorkDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Gives each test a scratch folder standing in for the runtime and
+// temporary directories, and puts the environment back afterwards.
+class PrivateWorkDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        char pattern[] = "/tmp/nirra-workdir-test-XXXXXX";
+        scratch_ = mkdtemp(pattern);
+        fs::create_directory(scratch_ / "runtime");
+        fs::create_directory(scratch_ / "tmp");
+        start_ = fs::current_path();
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+        fs::current_path(start_);
+        fs::remove_all(scratch_);
+    }
+    static void Set(const char* name, const std::optional<fs::path>& value) {
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    }
+
+    fs::path scratch_;
+    fs::path start_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(PrivateWorkDirTest, ChoosesItsParentInOrder) {
+    struct Case {
+        const char* label;
+        std::optional<fs::path> runtime, tmp;
+        fs::path parent;
+    };
+    const std::vector<Case> cases = {
+        {"runtime directory", scratch_ / "runtime", scratch_ / "tmp", scratch_ / "runtime"},
+        {"no runtime directory", std::nullopt, scratch_ / "tmp", scratch_ / "tmp"},
+        {"runtime directory missing", scratch_ / "gone", scratch_ / "tmp", scratch_ / "tmp"},
+        {"neither", std::nullopt, std::nullopt, "/tmp"},
+        {"both empty", "", "", "/tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Set("XDG_RUNTIME_DIR", c.runtime);
+        Set("TMPDIR", c.tmp);
+        PrivateWorkDir dir;
+        EXPECT_EQ(fs::path(dir.Path()).parent_path(), c.parent);
+        EXPECT_EQ(fs::current_path(), fs::path(dir.Path()));
+        struct stat info {};
+        ASSERT_EQ(stat(dir.Path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+    }
+}
+
+// Whatever the run left in the directory goes with it; what links inside
+// point at stays, and the directory we came from is current again.
+TEST_F(PrivateWorkDirTest, RemovesItsContentButNothingLinksPointAt) {
+    Set("XDG_RUNTIME_DIR", scratch_ / "runtime");
+    fs::create_directory(scratch_ / "keep");
+    std::ofstream(scratch_ / "keep" / "song.mp3") << "the user's";
+    fs::path path;
+    {
+        PrivateWorkDir dir;
+        path = dir.Path();
+        std::ofstream("a.jpg") << "extracted";
+        fs::create_directories("sub/deeper");
+        std::ofstream("sub/deeper/b.wav") << "x";
+        fs::create_symlink(scratch_ / "keep" / "song.mp3", "song.mp3");
+        fs::create_directory_symlink(scratch_ / "keep", "sub/keep");
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    EXPECT_EQ(fs::current_path(), start_);
+    EXPECT_TRUE(fs::exists(scratch_ / "keep" / "song.mp3"));
+    EXPECT_EQ(fs::file_size(scratch_ / "keep" / "song.mp3"), 10u);
+}
+
+TEST_F(PrivateWorkDirTest, TwoRunsGetDifferentDirectories) {
+    Set("XDG_RUNTIME_DIR", scratch_ / "runtime");
+    PrivateWorkDir first;
+    PrivateWorkDir second;
+    EXPECT_NE(first.Path(), second.Path());
+}
+
+}  // namespace
