@@ -10,8 +10,8 @@
 #include "saver/SaverRun.h"
 #include "saver/StartSaver.h"
 #include "saver/TForm1.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
-#include "settings/Tconfig.h"
 #include "system/PrivateWorkDir.h"
 
 namespace {
@@ -21,19 +21,19 @@ namespace {
 std::unique_ptr<ScreenHold> screenHold;
 // Black windows over the screens the saver does not draw on.
 std::unique_ptr<ScreenCovers> screenCovers;
+// The Control Panel of the settings run.
+TForm2* controlPanel = nullptr;
 
 void SetUpSaver() {
     // Extracted pictures, backgrounds and songs land in the run's private
     // folder, never among the user's own files.
     CurrentRun().WorkingFolder = std::make_unique<PrivateWorkDir>();
     Form1 = new TForm1;
-    Form2 = new TForm2;
     Form5 = new TForm5;
     Form1->Activity = SaverActivityActions();
     Form5->Actions = PasswordActions();
     Form5->SetOwnerWindow(Form1);
     Form5->hide();
-    Form2->hide();
     Form1->move(0, 0);
     StartSaver();
     screenCovers = std::make_unique<ScreenCovers>(Form1);
@@ -49,14 +49,14 @@ void SetUpPasswordSetting() {
     Form5->Label1->setText("Please Enter a Password :");
     // The first load writes the defaults of missing values into the store,
     // the second reads them into the record.
-    LoadSettings();
-    LoadSettings();
+    LoadSettings(config);
+    LoadSettings(config);
     config.PasswordEnabled = true;
     Form5->ChangePasswordMode = PasswordWindowMode::SetPassword;
 }
 
 void SetUpSettings() {
-    Form2 = new TForm2;
+    controlPanel = new TForm2(config);
 }
 
 template <class FormClass>
@@ -80,7 +80,7 @@ void FreeForms() {
     screenHold.reset();
     screenCovers.reset();
     Free(Form1);
-    Free(Form2);
+    Free(controlPanel);
     Free(Form5);
 }
 

@@ -4,6 +4,7 @@
 #include "password/TForm5.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "ui/Timer.h"
 
@@ -38,7 +39,7 @@ UserActivityActions SaverActivityActions() {
 PasswordWindowActions PasswordActions() {
     return {
         ExitSaverRun,
-        [] { SaveSettings(); },
+        [] { SaveSettings(config); },
         [] {
             if (Form1) Form1->MouseExitTimer->SetEnabled(true);
         },

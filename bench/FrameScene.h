@@ -8,7 +8,7 @@
 #include "display/PictureSlot.h"
 #include "saver/Orbit.h"
 #include "saver/OrbitFrame.h"
-#include "settings/Tconfig.h"
+#include "settings/Settings.h"
 
 struct FrameScene {
     static constexpr int Width = 1024;
@@ -18,7 +18,7 @@ struct FrameScene {
     PictureSlot background;
     QImage buffer{Width, Height, QImage::Format_RGB16};
     OrbitState orbit;
-    Tconfig settings;
+    Settings settings;
 
     FrameScene() {
         for (int k = 0; k < 4; ++k) pictures[k].Assign(Noise(256, 256, 7 + k));

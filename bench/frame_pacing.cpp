@@ -23,7 +23,7 @@
 #include "display/SaverDisplay.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
-#include "settings/Tconfig.h"
+#include "settings/Settings.h"
 #include "system/GpuPresence.h"
 #include "ui/Application.h"
 

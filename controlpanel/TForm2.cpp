@@ -5,9 +5,9 @@
 #include <QTextCursor>
 
 #include "pictures/PictureLoader.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsTable.h"
-#include "settings/Tconfig.h"
 #include "system/RegularFileExists.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
@@ -15,7 +15,6 @@
 #include "ui/ShellOpen.h"
 #include "ui/UiFonts.h"
 
-TForm2* Form2 = nullptr;
 const char* const kFanSiteAddress = "https://nirra.example.org/";
 
 // The logos are built into the program; a static library needs to be told
@@ -76,7 +75,7 @@ QString DegreeText(int position) {
     return QString("%1.%2").arg(position / 100).arg(position % 100, 2, 10, QChar('0'));
 }
 
-TForm2::TForm2(QWidget* parent) : Form(parent) {
+TForm2::TForm2(Settings& settings, QWidget* parent) : Form(parent), settings_(settings) {
     InitLogos();
     setWindowTitle("Control Panel");
     // A fixed-size dialog frame with a close box only.
@@ -285,8 +284,8 @@ void TForm2::FormActivate() {
     if (mode == "/A" || mode == "/S" || mode == "/P") return;
     // The first load writes the defaults of missing values into the store,
     // the second reads them into the record.
-    LoadSettings();
-    LoadSettings();
+    LoadSettings(settings_);
+    LoadSettings(settings_);
     ShowSettings();
     version->setText(kSettingsVersion);
     RegisterJpegFormat("JPG", "Jpeg");
@@ -297,17 +296,17 @@ void TForm2::FormActivate() {
 }
 
 void TForm2::ShowSettings() {
-    SelectOne({MusicNever, MusicPlayOnce, MusicRepeatedly}, config.Music);
-    SelectOne({SeparationConstant, SeparationInOut, SeparationOutOnly}, config.Separation);
-    backgrounds->SetChecked(config.BackGroundEnabled);
-    passwordenabledbox->SetChecked(config.PasswordEnabled);
-    picchangespeedbar->SetPosition(config.PicChangeSpeed);
-    picrotatebar->SetPosition(config.RotateSpeed);
+    SelectOne({MusicNever, MusicPlayOnce, MusicRepeatedly}, settings_.Music);
+    SelectOne({SeparationConstant, SeparationInOut, SeparationOutOnly}, settings_.Separation);
+    backgrounds->SetChecked(settings_.BackGroundEnabled);
+    passwordenabledbox->SetChecked(settings_.PasswordEnabled);
+    picchangespeedbar->SetPosition(settings_.PicChangeSpeed);
+    picrotatebar->SetPosition(settings_.RotateSpeed);
     Edit1->setText(QString::number(picchangespeedbar->Position()));
     Edit2->setText(DegreeText(picrotatebar->Position()));
-    backgroundbar->SetPosition(config.BackGroundSpeed);
+    backgroundbar->SetPosition(settings_.BackGroundSpeed);
     Edit3->setText(QString::number(backgroundbar->Position()));
-    if (config.ScreenMode <= 2) screenmode->SetItemIndex(config.ScreenMode);
+    if (settings_.ScreenMode <= 2) screenmode->SetItemIndex(settings_.ScreenMode);
 }
 
 void TForm2::screenmodeChange() {
@@ -316,52 +315,52 @@ void TForm2::screenmodeChange() {
         if (!AskOkCancel("Warning",
                          "Some older video cards will not support this mode. Your machine may "
                          "freeze. Click OK to Continue, Cancel to use old mode")) {
-            screenmode->SetItemIndex(config.ScreenMode);
+            screenmode->SetItemIndex(settings_.ScreenMode);
             return;
         }
-        config.ScreenMode = 2;
+        settings_.ScreenMode = 2;
     } else {
-        config.ScreenMode = static_cast<uint8_t>(picked);
+        settings_.ScreenMode = static_cast<uint8_t>(picked);
     }
     // Backgrounds are drawn in the 640 x 480 mode only.
-    if (config.BackGroundEnabled) {
-        config.ScreenMode = 0;
+    if (settings_.BackGroundEnabled) {
+        settings_.ScreenMode = 0;
         ShowSettings();
     }
 }
 
-void TForm2::MusicNeverClick() { config.Music = 0; }
-void TForm2::MusicPlayOnceClick() { config.Music = 1; }
-void TForm2::MusicRepeatedlyClick() { config.Music = 2; }
-void TForm2::SeparationConstantClick() { config.Separation = 0; }
-void TForm2::SeparationInOutClick() { config.Separation = 1; }
-void TForm2::SeparationOutOnlyClick() { config.Separation = 2; }
+void TForm2::MusicNeverClick() { settings_.Music = 0; }
+void TForm2::MusicPlayOnceClick() { settings_.Music = 1; }
+void TForm2::MusicRepeatedlyClick() { settings_.Music = 2; }
+void TForm2::SeparationConstantClick() { settings_.Separation = 0; }
+void TForm2::SeparationInOutClick() { settings_.Separation = 1; }
+void TForm2::SeparationOutOnlyClick() { settings_.Separation = 2; }
 
 void TForm2::picchangespeedbarChange() {
-    config.PicChangeSpeed = picchangespeedbar->Position();
-    Edit1->setText(QString::number(config.PicChangeSpeed));
+    settings_.PicChangeSpeed = picchangespeedbar->Position();
+    Edit1->setText(QString::number(settings_.PicChangeSpeed));
 }
 
 void TForm2::picrotatebarChange() {
-    config.RotateSpeed = picrotatebar->Position();
-    Edit2->setText(DegreeText(config.RotateSpeed));
+    settings_.RotateSpeed = picrotatebar->Position();
+    Edit2->setText(DegreeText(settings_.RotateSpeed));
 }
 
 void TForm2::backgroundbarChange() {
-    config.BackGroundSpeed = backgroundbar->Position();
-    Edit3->setText(QString::number(config.BackGroundSpeed));
+    settings_.BackGroundSpeed = backgroundbar->Position();
+    Edit3->setText(QString::number(settings_.BackGroundSpeed));
 }
 
 void TForm2::backgroundsClick() {
-    config.BackGroundEnabled = backgrounds->Checked();
-    if (config.BackGroundEnabled) config.ScreenMode = 0;
+    settings_.BackGroundEnabled = backgrounds->Checked();
+    if (settings_.BackGroundEnabled) settings_.ScreenMode = 0;
     ShowSettings();
 }
 
 void TForm2::passwordenabledboxClick() {
     // The box can only switch the password off; the desktop's own flag is
     // what switches it on.
-    if (passwordenabledbox->Checked()) config.PasswordEnabled = false;
+    if (passwordenabledbox->Checked()) settings_.PasswordEnabled = false;
 }
 
 void TForm2::Label1DblClick() {
@@ -391,7 +390,7 @@ void TForm2::picturesClick() {
 }
 
 void TForm2::Button1Click() {
-    SaveSettings();
+    SaveSettings(settings_);
     SaveCustomPictures(pictures->Items());
     hide();
     close();
@@ -404,7 +403,7 @@ void TForm2::Button4Click() {
 
 void TForm2::Button6Click() {
     WriteDefaultSettings();
-    LoadSettings();
+    LoadSettings(settings_);
     ShowSettings();
 }
 

@@ -20,10 +20,13 @@
 #include "ui/RadioButton.h"
 #include "ui/ScrollBar.h"
 
+struct Settings;
+
 class TForm2 : public Form {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // The window shows and edits `settings`, which must outlive it.
+    explicit TForm2(Settings& settings, QWidget* parent = nullptr);
 
     // Sets every control from the record, each field read afresh at its
     // step, since the handlers a step sets off may change the record.
@@ -109,6 +112,8 @@ protected:
     void FormActivate() override;
 
 private:
+    Settings& settings_;
+
     void CreateTopStrip();
     void CreateInformation();
     void CreateOptions();
@@ -119,8 +124,6 @@ private:
     void CreateSpeedRows();
     void ConnectHandlers();
 };
-
-extern TForm2* Form2;
 
 // The fan site's address, shown on the Control Panel and opened by a click.
 extern const char* const kFanSiteAddress;

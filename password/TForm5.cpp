@@ -8,7 +8,7 @@
 
 #include "display/WindowActivation.h"
 #include "passwordhash/PasswordHash.h"
-#include "settings/Tconfig.h"
+#include "settings/Settings.h"
 #include "ui/ErrorReport.h"
 #include "ui/UiFonts.h"
 

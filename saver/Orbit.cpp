@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "settings/Tconfig.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void PlaceBackground(OrbitState& orbit) {
 
 }  // namespace
 
-void AdvanceOrbit(OrbitState& orbit, const Tconfig& settings, int screenWidth,
+void AdvanceOrbit(OrbitState& orbit, const Settings& settings, int screenWidth,
                   int screenHeight, const int widths[4], const int heights[4]) {
     orbit.Angle = orbit.Angle + settings.RotateSpeed / 100.0;
     AdvanceSeparation(orbit, settings.Separation);

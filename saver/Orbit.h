@@ -4,7 +4,7 @@
 // test can run frame after frame without a window.
 #include <cstdint>
 
-struct Tconfig;
+struct Settings;
 
 struct OrbitState {
     double Angle = 0;             // degrees; grows by RotateSpeed / 100 a frame, never wrapped
@@ -20,5 +20,5 @@ struct OrbitState {
 // Advances the orbit by one frame: angle, separation, centre, the four
 // picture corners and the background corner, in that order. `widths` and
 // `heights` are the pixel sizes of pic1 ... pic4 (0 for an empty slot).
-void AdvanceOrbit(OrbitState& orbit, const Tconfig& settings, int screenWidth,
+void AdvanceOrbit(OrbitState& orbit, const Settings& settings, int screenWidth,
                   int screenHeight, const int widths[4], const int heights[4]);

@@ -26,6 +26,9 @@ struct SaverRun {
     // The name of the background extracted last, by the start-up or by a
     // background change; its file is deleted once loaded.
     std::string CurrentBackgroundFile;
+    // The pictures a change picks from: the entry names of "pics.ar", then
+    // the paths of the user's own pictures; listed by the start-up.
+    NameList pictures;
     // Entry names of "bg.ar", listed by the start-up.
     NameList backgroundfiles;
     // Entry names of "music.ar", listed by the start-up.

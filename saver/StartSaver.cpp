@@ -5,13 +5,12 @@
 
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
-#include "controlpanel/TForm2.h"
 #include "display/FrameTimer.h"
 #include "saver/Music.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
-#include "settings/Tconfig.h"
 #include "system/InOutError.h"
 #include "system/RegularFileExists.h"
 #include "ui/Timer.h"
@@ -21,16 +20,14 @@ void StartSaver() {
     run.Orbit.SeparationFactor = 0.7;
     // The first load writes the defaults of missing values into the store,
     // the second reads them into the record.
-    LoadSettings();
-    LoadSettings();
+    LoadSettings(config);
+    LoadSettings(config);
     ContentSelection& selection = run.Selection;
     selection.Randomize();
 
     Archive().SelectArchive(selection.PicturesArchive);
-    Form2->pictures->Edit([](NameList& names) {
-        Archive().ListArchive(names);
-        LoadCustomPictures(names);
-    });
+    Archive().ListArchive(run.pictures);
+    LoadCustomPictures(run.pictures);
     // A missing "bg.ar" leaves "pics.ar" selected, which then serves the
     // backgrounds too.
     Archive().SelectArchive(selection.BackgroundsArchive);
@@ -70,7 +67,7 @@ void LoadFirstPictures() {
         }
     }
     for (PictureSlot* slot : {&Form1->pic1, &Form1->pic2, &Form1->pic3, &Form1->pic4}) {
-        const std::string name = selection.PickPicture(Form2->pictures->Items());
+        const std::string name = selection.PickPicture(run.pictures);
         slot->LoadFromFile(name);
         selection.DeleteTempPicture(name);
     }

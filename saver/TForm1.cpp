@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "audio/MediaPlayer.h"
-#include "controlpanel/TForm2.h"
 #include "display/BlackScreenWindow.h"
 #include "display/FrameTimer.h"
 #include "display/PictureDecodes.h"
@@ -17,7 +16,7 @@
 #include "display/WindowActivation.h"
 #include "saver/OrbitFrame.h"
 #include "saver/SaverRun.h"
-#include "settings/Tconfig.h"
+#include "settings/Settings.h"
 #include "system/RegularFileExists.h"
 #include "ui/Timer.h"
 
@@ -137,8 +136,8 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 void TForm1::BitMapTimerTimer() {
     PictureSlot* const targets[4] = {&pic1, &pic2, &pic3, &pic4};
-    const NameList& pictures = Form2->pictures->Items();
     SaverRun& run = CurrentRun();
+    const NameList& pictures = run.pictures;
     ContentSelection& selection = run.Selection;
     run.Changes.ChangePicture(pictures, {
         [&] { return selection.PickPicture(pictures); },

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "display/FrameTimer.h"
-#include "settings/Tconfig.h"
+#include "settings/Settings.h"
 #include "system/RegularFileExists.h"
 #include "ui/Application.h"
 

@@ -4,8 +4,8 @@
 
 #include "passwordhash/PasswordHash.h"
 #include "registry/Registry.h"
+#include "settings/Settings.h"
 #include "settings/SettingsTable.h"
-#include "settings/Tconfig.h"
 #include "system/InstallDirectory.h"
 
 namespace {
@@ -17,19 +17,19 @@ constexpr int kMaxPictureNumber = 999;
 
 // A value in the store is read into its field; a missing one gets its
 // default in the store, never in the record.
-void LoadProgramValues(Registry& registry) {
+void LoadProgramValues(Registry& registry, Settings& settings) {
     for (const StoredSetting& setting : kStoredSettings) {
         if (!setting.Loaded) {
             continue;
         }
         if (registry.ValueExists(setting.Name)) {
-            SetField(config, setting, registry.ReadInteger(setting.Name));
+            SetField(settings, setting, registry.ReadInteger(setting.Name));
         } else {
             registry.WriteInteger(setting.Name, setting.Default);
         }
     }
     if (registry.ValueExists("Password")) {
-        config.Password = registry.ReadString("Password");
+        settings.Password = registry.ReadString("Password");
     }
     registry.WriteString("InstallDir", InstallDirectory());
     if (!registry.ValueExists("Version")) {
@@ -43,33 +43,33 @@ std::string PictureName(int number) {
 
 }  // namespace
 
-void LoadSettings() {
+void LoadSettings(Settings& settings) {
     Registry registry;
     if (registry.OpenKey(kProgramKey, true)) {
-        LoadProgramValues(registry);
+        LoadProgramValues(registry, settings);
     }
     registry.CloseKey();
     // Only the system's own flag decides whether the saver asks for the
     // password; the program's "PasswordEnabled" is never read back.
     if (registry.OpenKey(kDesktopKey, false) && registry.ValueExists("ScreenSaveUsePassword")) {
-        config.PasswordEnabled = registry.ReadBool("ScreenSaveUsePassword");
+        settings.PasswordEnabled = registry.ReadBool("ScreenSaveUsePassword");
     }
     registry.CloseKey();
 }
 
-void SaveSettings() {
+void SaveSettings(Settings& settings) {
     Registry registry;
     if (!registry.OpenKey(kProgramKey, true)) {
         return;
     }
     for (const StoredSetting& setting : kStoredSettings) {
-        registry.WriteInteger(setting.Name, StoredValueOf(config, setting));
+        registry.WriteInteger(setting.Name, StoredValueOf(settings, setting));
     }
     // A password an older store kept as plain text is stored hashed from now on.
-    if (!config.Password.empty() && !IsHashedForm(config.Password)) {
-        config.Password = HashPassword(config.Password);
+    if (!settings.Password.empty() && !IsHashedForm(settings.Password)) {
+        settings.Password = HashPassword(settings.Password);
     }
-    registry.WriteString("Password", config.Password);
+    registry.WriteString("Password", settings.Password);
     registry.CloseKey();
 }
 

@@ -1,20 +1,22 @@
 #pragma once
-// The registry store of the settings record `config` and of the user's own
+// The registry store of the settings record and of the user's own
 // pictures. Each operation opens the key it needs, does its work and closes
 // the key again; nothing is cached between calls. A failed read or write
 // raises ERegistryException and stops the operation at that value: what was
 // done before it stays done, in the record and in the store.
 #include "system/NameList.h"
 
-// Fills `config` from the program key. A missing value gets its default in
+struct Settings;
+
+// Fills `settings` from the program key. A missing value gets its default in
 // the store only, so the first load on a new machine leaves the record as
 // it was and the second fills it. `PasswordEnabled` comes from the system's
 // "ScreenSaveUsePassword" alone.
-void LoadSettings();
+void LoadSettings(Settings& settings);
 
-// Writes `config` back, replacing a password held as plain text by its
+// Writes `settings` back, replacing a password held as plain text by its
 // hashed form first.
-void SaveSettings();
+void SaveSettings(Settings& settings);
 
 // Writes the default of every setting into the store; the record is not
 // touched.

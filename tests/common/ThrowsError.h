@@ -4,7 +4,7 @@
 // text for the exact message, or a matcher such as HasSubstr), and for an
 // EInOutError, optionally, the system error code.
 //
-//   EXPECT_THAT([&] { LoadSettings(); },
+//   EXPECT_THAT([&] { LoadSettings(settings); },
 //               ThrowsError("ERegistryException", "Failed to get data for 'Music'"));
 #include <gmock/gmock.h>
 

@@ -19,7 +19,7 @@
 
 #include "controlpanel/TForm2.h"
 #include "registry/Registry.h"
-#include "settings/Tconfig.h"
+#include "settings/Settings.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenPictureDialog.h"
@@ -28,6 +28,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The record the window under test shows and edits.
+Settings settings;
 
 const char* const kProgramKey = "\\Software\\Tavrin Software\\Nirra Screen Saver";
 const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures";
@@ -45,7 +48,7 @@ protected:
         char pattern[] = "/tmp/nirra-panel-XXXXXX";
         dir_ = mkdtemp(pattern);
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        config = Tconfig{};
+        settings = Settings{};
         errors.clear();
         asked.clear();
         opened.clear();
@@ -67,7 +70,7 @@ protected:
         SetOkCancelHook(oldAsk_);
         SetOpenPictureHook(oldOpen_);
         SetShellOpenHook(oldShell_);
-        config = Tconfig{};
+        settings = Settings{};
         fs::remove_all(dir_);
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     }
@@ -106,7 +109,7 @@ protected:
     // Opens the window as the settings run does and waits for its first
     // activation.
     void Open() {
-        form = std::make_unique<TForm2>();
+        form = std::make_unique<TForm2>(settings);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         ASSERT_TRUE(form->Activated());
@@ -177,7 +180,7 @@ const OpeningCase kOpenings[] = {
      [](const TForm2& f) {
          EXPECT_EQ(f.picchangespeedbar->Position(), 0);
          EXPECT_EQ(f.Edit1->text(), "0");
-         EXPECT_EQ(config.PicChangeSpeed, -5);
+         EXPECT_EQ(settings.PicChangeSpeed, -5);
      },
      {{"PicChangeSpeed", -5}}},
     {"rotation above the bar", {{"RotateSpeed", 5000}}, false,
@@ -201,7 +204,7 @@ const OpeningCase kOpenings[] = {
     {"music 7 selects no button", {{"Music", 7}}, false,
      [](const TForm2& f) {
          EXPECT_TRUE(f.MusicNever->Checked());
-         EXPECT_EQ(config.Music, 7);
+         EXPECT_EQ(settings.Music, 7);
      },
      {{"Music", 7}}},
     {"separation out only", {{"Separation", 2}}, false,
@@ -209,7 +212,7 @@ const OpeningCase kOpenings[] = {
     {"the system's password flag ticks Password On", {{"BackGroundEnabled", 0}}, true,
      [](const TForm2& f) {
          EXPECT_TRUE(f.passwordenabledbox->Checked());
-         EXPECT_FALSE(config.PasswordEnabled);
+         EXPECT_FALSE(settings.PasswordEnabled);
      },
      {{"PasswordEnabled", 0}}},
 };
@@ -288,7 +291,7 @@ TEST_P(ScreenModePick, WarnsAndSelectsAsTheRowSays) {
     PickScreenMode(row.pick);
     EXPECT_EQ(asked, row.warned ? std::vector<std::string>{warning} : std::vector<std::string>{});
     EXPECT_EQ(form->screenmode->ItemIndex(), row.shownIndex);
-    EXPECT_EQ(config.ScreenMode, row.mode);
+    EXPECT_EQ(settings.ScreenMode, row.mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ScreenModePick, ::testing::ValuesIn(kPicks),
@@ -298,12 +301,12 @@ TEST_F(ControlPanelTest, TickingBackgroundsSelects640x480AndUntickingLeavesTheMo
     Store({{"BackGroundEnabled", 0}, {"ScreenMode", 1}});
     Open();
     Click(form->backgrounds);
-    EXPECT_TRUE(config.BackGroundEnabled);
+    EXPECT_TRUE(settings.BackGroundEnabled);
     EXPECT_EQ(form->screenmode->ItemIndex(), 0);
     PickScreenMode(1);  // backgrounds on: back to 640x480
     EXPECT_EQ(form->screenmode->ItemIndex(), 0);
     Click(form->backgrounds);
-    EXPECT_FALSE(config.BackGroundEnabled);
+    EXPECT_FALSE(settings.BackGroundEnabled);
     EXPECT_EQ(form->screenmode->ItemIndex(), 0);
     PickScreenMode(1);
     ClickButton(form->Button1);
@@ -322,31 +325,31 @@ TEST_F(ControlPanelTest, UserClicksWriteTheRecord) {
         std::function<void()> check;
     };
     const Step steps[] = {
-        {"Play Once", [&] { Click(form->MusicPlayOnce); }, [] { EXPECT_EQ(config.Music, 1); }},
-        {"Repeatedly", [&] { Click(form->MusicRepeatedly); }, [] { EXPECT_EQ(config.Music, 2); }},
+        {"Play Once", [&] { Click(form->MusicPlayOnce); }, [] { EXPECT_EQ(settings.Music, 1); }},
+        {"Repeatedly", [&] { Click(form->MusicRepeatedly); }, [] { EXPECT_EQ(settings.Music, 2); }},
         {"In & Out, a group of its own",
          [&] { Click(form->SeparationInOut); },
          [&] {
-             EXPECT_EQ(config.Separation, 1);
+             EXPECT_EQ(settings.Separation, 1);
              EXPECT_TRUE(form->MusicRepeatedly->Checked());
          }},
-        {"Out Only", [&] { Click(form->SeparationOutOnly); }, [] { EXPECT_EQ(config.Separation, 2); }},
+        {"Out Only", [&] { Click(form->SeparationOutOnly); }, [] { EXPECT_EQ(settings.Separation, 2); }},
         {"picture change bar's arrow",
          [&] { QTest::mouseClick(form->picchangespeedbar, Qt::LeftButton, {}, QPoint(148, 8)); },
          [&] {
-             EXPECT_EQ(config.PicChangeSpeed, 100);
+             EXPECT_EQ(settings.PicChangeSpeed, 100);
              EXPECT_EQ(form->Edit1->text(), "100");
          }},
         {"rotation bar beside the thumb",
          [&] { QTest::mouseClick(form->picrotatebar, Qt::LeftButton, {}, QPoint(100, 8)); },
          [&] {
-             EXPECT_EQ(config.RotateSpeed, 10);
+             EXPECT_EQ(settings.RotateSpeed, 10);
              EXPECT_EQ(form->Edit2->text(), "0.10");
          }},
         {"background bar's arrow",
          [&] { QTest::mouseClick(form->backgroundbar, Qt::LeftButton, {}, QPoint(148, 8)); },
          [&] {
-             EXPECT_EQ(config.BackGroundSpeed, 100);
+             EXPECT_EQ(settings.BackGroundSpeed, 100);
              EXPECT_EQ(form->Edit3->text(), "100");
          }},
     };
@@ -463,7 +466,7 @@ TEST_F(ControlPanelTest, OnlyTheFirstActivationLoadsTheSettings) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_TRUE(form->MusicNever->Checked());
-    EXPECT_EQ(config.Music, 0);
+    EXPECT_EQ(settings.Music, 0);
 }
 
 TEST_F(ControlPanelTest, DoubleClickOnPicturesRevealsTheHiddenParts) {

@@ -17,7 +17,7 @@
 
 #include "password/TForm5.h"
 #include "passwordhash/PasswordHash.h"
-#include "settings/Tconfig.h"
+#include "settings/Settings.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
 
@@ -54,7 +54,7 @@ protected:
         exits_ = graceArmed_ = 0;
         saved_.clear();
         boxes_.clear();
-        config = Tconfig();
+        config = Settings();
         config.Password = stored_;
         if (inSaver) saver_ = std::make_unique<Form>();
         form_ = std::make_unique<TForm5>();
@@ -93,7 +93,7 @@ protected:
     bool saveFails_ = false;
     int exits_ = 0;
     int graceArmed_ = 0;
-    std::vector<Tconfig> saved_;  // the record at each save
+    std::vector<Settings> saved_;  // the record at each save
     std::vector<std::string> boxes_;
     MessageBoxFunction previousBox_;
 };

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "saver/Orbit.h"
-#include "settings/Tconfig.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ namespace {
 const int Widths[4] = {100, 101, 60, 0};
 const int Heights[4] = {50, 51, 40, 0};
 
-Tconfig Settings(int rotateSpeed, int separation) {
-    Tconfig settings;
+Settings SettingsWith(int rotateSpeed, int separation) {
+    Settings settings;
     settings.RotateSpeed = rotateSpeed;
     settings.Separation = static_cast<uint8_t>(separation);
     return settings;
@@ -55,7 +55,7 @@ TEST(OrbitTest, OneFrameFromAGivenState) {
         OrbitState orbit;
         orbit.Angle = c.angle;
         orbit.SeparationFactor = c.factor;
-        AdvanceOrbit(orbit, Settings(c.rotateSpeed, c.separation), c.screenWidth,
+        AdvanceOrbit(orbit, SettingsWith(c.rotateSpeed, c.separation), c.screenWidth,
                      c.screenHeight, Widths, Heights);
         EXPECT_DOUBLE_EQ(orbit.Angle, c.newAngle);
         EXPECT_DOUBLE_EQ(orbit.SeparationFactor, c.newFactor);
@@ -81,7 +81,7 @@ TEST(OrbitTest, CornersTruncateTowardZero) {
         SCOPED_TRACE(c.factor);
         OrbitState orbit;
         orbit.SeparationFactor = c.factor;
-        AdvanceOrbit(orbit, Settings(18000, 0), 640, 480, widths, heights);
+        AdvanceOrbit(orbit, SettingsWith(18000, 0), 640, 480, widths, heights);
         EXPECT_EQ(orbit.SlotX[0], c.slotX);
     }
 }
@@ -92,7 +92,7 @@ int FirstResetFrame(double startFactor) {
     OrbitState orbit;
     orbit.SeparationFactor = startFactor;
     for (int frame = 1; frame <= 1000; ++frame) {
-        AdvanceOrbit(orbit, Settings(0, 2), 640, 480, Widths, Heights);
+        AdvanceOrbit(orbit, SettingsWith(0, 2), 640, 480, Widths, Heights);
         if (orbit.SeparationFactor == 0) return frame;
         if (orbit.SeparationFactor > 3.0) return -frame;  // a value above 3.0 was kept
     }
@@ -106,21 +106,21 @@ TEST(OrbitTest, OutOnlyResetsAtTheFirstValueAboveThree) {
     // The 300th step from 0 is just below 3.0 and is drawn as it is.
     OrbitState orbit;
     for (int frame = 1; frame <= 300; ++frame) {
-        AdvanceOrbit(orbit, Settings(0, 2), 640, 480, Widths, Heights);
+        AdvanceOrbit(orbit, SettingsWith(0, 2), 640, 480, Widths, Heights);
     }
     EXPECT_DOUBLE_EQ(orbit.SeparationFactor, 2.99999999999998);
     EXPECT_LT(orbit.SeparationFactor, 3.0);
 
     // After a reset it grows again from 0.
-    AdvanceOrbit(orbit, Settings(0, 2), 640, 480, Widths, Heights);
-    AdvanceOrbit(orbit, Settings(0, 2), 640, 480, Widths, Heights);
+    AdvanceOrbit(orbit, SettingsWith(0, 2), 640, 480, Widths, Heights);
+    AdvanceOrbit(orbit, SettingsWith(0, 2), 640, 480, Widths, Heights);
     EXPECT_DOUBLE_EQ(orbit.SeparationFactor, 0.01);
 }
 
 TEST(OrbitTest, AngleAccumulatesWithoutWrapping) {
     OrbitState orbit;
     for (int frame = 0; frame < 100; ++frame) {
-        AdvanceOrbit(orbit, Settings(1000, 0), 640, 480, Widths, Heights);
+        AdvanceOrbit(orbit, SettingsWith(1000, 0), 640, 480, Widths, Heights);
     }
     EXPECT_NEAR(orbit.Angle, 1000.0, 1e-9);
     EXPECT_DOUBLE_EQ(orbit.SeparationFactor, 0);  // constant keeps its start value

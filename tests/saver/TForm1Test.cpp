@@ -16,7 +16,7 @@
 #include "display/SaverDisplay.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
-#include "settings/Tconfig.h"
+#include "settings/Settings.h"
 #include "tests/archive/TestFiles.h"
 #include "ui/MessageBox.h"
 #include "ui/Timer.h"
@@ -30,7 +30,7 @@ uint16_t Pixel(const QImage& image, int x, int y) {
 class TForm1Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        config = Tconfig();
+        config = Settings();
         FreshRun();
     }
     void TearDown() override {

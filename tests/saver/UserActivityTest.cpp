@@ -12,7 +12,7 @@
 #include "password/TForm5.h"
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
-#include "settings/Tconfig.h"
+#include "settings/Settings.h"
 #include "ui/Application.h"
 #include "ui/Timer.h"
 
@@ -29,7 +29,7 @@ class UserActivityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<Application>(argc, argv);
-        config = Tconfig();
+        config = Settings();
         FreshRun();
         Form1 = new TForm1;
         Form5 = new TForm5;

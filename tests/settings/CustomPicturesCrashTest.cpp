@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "registry/RegistryPath.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
-#include "settings/Tconfig.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ NameList Pictures(const std::string& prefix, int count) {
 
 // Two settings records that differ in every stored field, so a record
 // pieced together from both shows.
-Tconfig Record(int which) {
-    Tconfig record;
+Settings Record(int which) {
+    Settings record;
     record.Music = which ? 2 : 0;
     record.ScreenMode = which ? 2 : 1;
     record.PicChangeSpeed = which ? 2222 : 1111;
@@ -35,7 +35,7 @@ Tconfig Record(int which) {
     return record;
 }
 
-auto Fields(const Tconfig& record) {
+auto Fields(const Settings& record) {
     return std::make_tuple(record.Music, record.ScreenMode, record.PicChangeSpeed,
                            record.RotateSpeed, record.BackGroundEnabled, record.BackGroundSpeed,
                            record.Separation);
@@ -56,7 +56,7 @@ TEST(CustomPicturesCrash, AKilledSaveLeavesTheOldOrTheNewList) {
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     const NameList lists[2] = {Pictures("short", 7), Pictures("long", 60)};
     config = Record(0);
-    SaveSettings();
+    SaveSettings(config);
     SaveCustomPictures(lists[0]);
 
     std::mt19937 random(12345);
@@ -68,7 +68,7 @@ TEST(CustomPicturesCrash, AKilledSaveLeavesTheOldOrTheNewList) {
         if (child == 0) {
             for (unsigned i = 0;; ++i) {
                 config = Record(i % 2);
-                SaveSettings();
+                SaveSettings(config);
                 SaveCustomPictures(lists[i % 2]);
             }
         }
@@ -81,8 +81,8 @@ TEST(CustomPicturesCrash, AKilledSaveLeavesTheOldOrTheNewList) {
         NameList loaded;
         ASSERT_NO_THROW(LoadCustomPictures(loaded));
         EXPECT_TRUE(loaded == lists[0] || loaded == lists[1]) << loaded.size() << " pictures";
-        config = Tconfig();
-        ASSERT_NO_THROW(LoadSettings());
+        config = Settings();
+        ASSERT_NO_THROW(LoadSettings(config));
         EXPECT_TRUE(Fields(config) == Fields(Record(0)) || Fields(config) == Fields(Record(1)))
             << "a settings record mixed from two saves";
     }

@@ -8,9 +8,9 @@
 #include "passwordhash/PasswordHash.h"
 #include "registry/Registry.h"
 #include "registry/RegistryPath.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsTable.h"
-#include "settings/Tconfig.h"
 #include "system/Exceptions.h"
 #include "system/InstallDirectory.h"
 #include "tests/common/FailingDeletes.h"
@@ -31,10 +31,10 @@ protected:
         char pattern[] = "/tmp/nirra-store-XXXXXX";
         dir_ = mkdtemp(pattern);
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        config = Tconfig{};
+        config = Settings{};
     }
     void TearDown() override {
-        config = Tconfig{};
+        config = Settings{};
         fs::remove_all(dir_);
     }
 
@@ -72,14 +72,14 @@ protected:
     std::string dir_;
 };
 
-std::array<int64_t, 8> Fields(const Tconfig& c) {
+std::array<int64_t, 8> Fields(const Settings& c) {
     return {c.Music, c.ScreenMode, c.PicChangeSpeed, c.RotateSpeed,
             c.BackGroundEnabled, c.BackGroundSpeed, c.Separation, c.PasswordEnabled};
 }
 
 TEST_F(SettingsStoreTest, FirstRunWritesDefaultsToTheStoreAndTheSecondLoadReadsThem) {
-    LoadSettings();
-    EXPECT_EQ(Fields(config), Fields(Tconfig{}));
+    LoadSettings(config);
+    EXPECT_EQ(Fields(config), Fields(Settings{}));
     const std::pair<const char*, int32_t> defaults[] = {
         {"Music", 1}, {"ScreenMode", 0}, {"PicChangeSpeed", 5000}, {"RotateSpeed", 100},
         {"BackGroundEnabled", 1}, {"BackGroundSpeed", 50000}, {"Separation", 1}};
@@ -93,7 +93,7 @@ TEST_F(SettingsStoreTest, FirstRunWritesDefaultsToTheStoreAndTheSecondLoadReadsT
     EXPECT_FALSE(Stored("PasswordEnabled"));
     EXPECT_FALSE(Stored("Password"));
 
-    LoadSettings();
+    LoadSettings(config);
     EXPECT_EQ(Fields(config), (std::array<int64_t, 8>{1, 0, 5000, 100, 1, 50000, 1, 0}));
     EXPECT_EQ(config.Password, "");
 }
@@ -101,7 +101,7 @@ TEST_F(SettingsStoreTest, FirstRunWritesDefaultsToTheStoreAndTheSecondLoadReadsT
 TEST_F(SettingsStoreTest, InstallDirIsRewrittenAndAnExistingVersionKept) {
     Put(kProgramKey, "InstallDir", "C:\\Program Files\\Nirra\\");
     Put(kProgramKey, "Version", "2.3");
-    LoadSettings();
+    LoadSettings(config);
     EXPECT_EQ(StoredText("InstallDir"), InstallDirectory());
     EXPECT_FALSE(InstallDirectory().empty());
     EXPECT_EQ(StoredText("Version"), "2.3");
@@ -126,7 +126,7 @@ TEST_P(PasswordEnabledTest, FollowsOnlyTheSystemFlag) {
         if (c.systemValue) registry.WriteInteger("ScreenSaveUsePassword", *c.systemValue);
     }
     config.PasswordEnabled = c.before;
-    LoadSettings();
+    LoadSettings(config);
     EXPECT_EQ(config.PasswordEnabled, c.after);
 }
 
@@ -144,7 +144,7 @@ TEST_F(SettingsStoreTest, ByteFieldsTakeTheLowEightBits) {
         SCOPED_TRACE(stored);
         for (const char* name : {"Music", "ScreenMode", "Separation"}) Put(kProgramKey, name, stored);
         Put(kProgramKey, "PicChangeSpeed", stored);
-        LoadSettings();
+        LoadSettings(config);
         EXPECT_EQ(config.Music, loaded);
         EXPECT_EQ(config.ScreenMode, loaded);
         EXPECT_EQ(config.Separation, loaded);
@@ -154,10 +154,10 @@ TEST_F(SettingsStoreTest, ByteFieldsTakeTheLowEightBits) {
 
 TEST_F(SettingsStoreTest, SaveWritesTheRecordAndHashesAPlainPassword) {
     Put(kProgramKey, "Password", "old secret");
-    LoadSettings();
+    LoadSettings(config);
     EXPECT_EQ(config.Password, "old secret");
-    config = Tconfig{2, 1, 123, -4, false, 0, 2, true, config.Password};
-    SaveSettings();
+    config = Settings{2, 1, 123, -4, false, 0, 2, true, config.Password};
+    SaveSettings(config);
     EXPECT_TRUE(IsHashedForm(config.Password));
     EXPECT_TRUE(CheckPassword("old secret", config.Password));
     EXPECT_EQ(StoredText("Password"), config.Password);
@@ -170,17 +170,17 @@ TEST_F(SettingsStoreTest, SaveWritesTheRecordAndHashesAPlainPassword) {
     }
     // A hashed password is kept as it is; an empty one is stored empty.
     const std::string hashed = config.Password;
-    SaveSettings();
+    SaveSettings(config);
     EXPECT_EQ(StoredText("Password"), hashed);
     config.Password.clear();
-    SaveSettings();
+    SaveSettings(config);
     EXPECT_EQ(Stored("Password")->Data, std::string(1, '\0'));
 }
 
 TEST_F(SettingsStoreTest, WriteDefaultSettingsLeavesTheRecordAndThePassword) {
     config.Music = 2;
     config.Password = "kept";
-    SaveSettings();
+    SaveSettings(config);
     const std::string stored = StoredText("Password");
     WriteDefaultSettings();
     EXPECT_EQ(config.Music, 2);
@@ -268,7 +268,7 @@ TEST_P(WrongTypeTest, StopsTheLoadAtThatValue) {
         ASSERT_TRUE(registry.OpenKey(c.key, true));
         registry.WriteValue(c.value, c.type, c.data);
     }
-    EXPECT_THAT([] { LoadSettings(); }, ThrowsError("ERegistryException", c.message));
+    EXPECT_THAT([] { LoadSettings(config); }, ThrowsError("ERegistryException", c.message));
     std::array<int64_t, 8> fields = Fields(config);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(fields[i], i < c.fieldsLoaded ? stored[i] : 0) << names[i];
@@ -300,13 +300,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The Control Panel's defaults are the ones the store writes.
 TEST_F(SettingsStoreTest, TheRecordsDefaultsAreTheStoredDefaults) {
-    Tconfig defaults;
+    Settings defaults;
     defaults.Password = "kept";
     FillWithDefaults(defaults);
     EXPECT_EQ(defaults.Password, "kept");
     config.Music = 2;
     WriteDefaultSettings();
-    LoadSettings();
+    LoadSettings(config);
     EXPECT_EQ(Fields(config), Fields(defaults));
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The settings record: every user setting of the saver, one instance for the
-// whole process. All fields are zero until the settings store fills it.
+// The settings record: every user setting of the saver. All fields are zero
+// until the settings store fills it.
 #include <cstdint>
 #include <string>
 
-struct Tconfig {
+#include "system/NameList.h"
+
+struct Settings {
     uint8_t Music = 0;              // 0 Never, 1 Play Once, 2 Repeatedly
     uint8_t ScreenMode = 0;         // 0 640x480, 1 800x600, 2 1024x768
     int32_t PicChangeSpeed = 0;     // milliseconds between picture changes
@@ -14,7 +16,10 @@ struct Tconfig {
     uint8_t Separation = 0;         // 0 Constant, 1 In & Out, 2 Out Only
     bool PasswordEnabled = false;   // the saver asks for the password to end
     std::string Password;           // the password's stored form, never the password
+    // The user's own pictures, by path, in the order the Control Panel shows
+    // them; stored apart from the values above (LoadCustomPictures).
+    NameList CustomPictures;
 };
 
 // The one settings record of the process.
-extern Tconfig config;
+extern Settings config;

@@ -1,3 +1,0 @@
-#include "settings/Tconfig.h"
-
-Tconfig config;
