@@ -1,56 +1,51 @@
 #include "app/Wiring.h"
 
+#include "app/Session.h"
 #include "display/ScreenCovers.h"
-#include "password/TForm5.h"
-#include "saver/SaverRun.h"
-#include "saver/TForm1.h"
-#include "settings/Settings.h"
+#include "password/PasswordWindow.h"
+#include "saver/SaverWindow.h"
 #include "settings/SettingsStore.h"
 #include "ui/Timer.h"
 
 namespace {
 
 // Ends the saver run: the run's song file goes, the frames stop and the
-// loop ends.
-void ExitSaverRun() {
-    if (Form1) {
-        ExitSaver(CurrentRun().Selection.CurrentSongFile, *Form1->DXTimer1);
+// loop ends. Nothing happens where no saver runs.
+void ExitSaverRun(Session& session) {
+    if (session.saverWindow) {
+        ExitSaver(session.run.Selection.CurrentSongFile, *session.saverWindow->frameTimer);
     }
 }
 
 // Shows the password window over the running saver, which animates on.
-void ShowPasswordOverSaver() {
-    Form5->show();
-    Form5->raise();
-    Form5->activateWindow();
+void ShowPasswordOverSaver(PasswordWindow& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 }  // namespace
 
-UserActivityActions SaverActivityActions() {
+UserActivityActions SaverActivityActions(Session& session) {
     return {
-        [] { return Form5->isVisible(); },
-        [] { Form5->PrepareToUnlock(); },
-        ShowPasswordOverSaver,
-        ExitSaverRun,
+        [&session] { return session.passwordWindow->isVisible(); },
+        [&session] { session.passwordWindow->PrepareToUnlock(); },
+        [&session] { ShowPasswordOverSaver(*session.passwordWindow); },
+        [&session] { ExitSaverRun(session); },
     };
 }
 
-PasswordWindowActions PasswordActions() {
+PasswordWindowActions PasswordActions(Session& session) {
     return {
-        ExitSaverRun,
-        [] { SaveSettings(config); },
-        [] {
-            if (Form1) Form1->MouseExitTimer->SetEnabled(true);
+        [&session] { ExitSaverRun(session); },
+        [&session] { SaveSettings(session.settings); },
+        [&session] {
+            if (session.saverWindow) session.saverWindow->graceTimer->SetEnabled(true);
         },
     };
 }
 
-void ForwardCoverInput(ScreenCovers& covers) {
-    covers.OnMouseMove = [] {
-        if (Form1) Form1->DXDraw1MouseMove();
-    };
-    covers.OnKeyPress = [](const std::string&) {
-        if (Form1) Form1->DXDraw1KeyPress();
-    };
+void ForwardCoverInput(ScreenCovers& covers, SaverWindow& saver) {
+    covers.OnMouseMove = [&saver] { saver.OnDisplayMouseMove(); };
+    covers.OnKeyPress = [&saver](const std::string&) { saver.OnDisplayKeyPress(); };
 }

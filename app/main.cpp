@@ -5,6 +5,7 @@
 
 #include "app/RunMode.h"
 #include "app/RunModeSetup.h"
+#include "app/Session.h"
 #include "display/DisplayCheck.h"
 #include "system/InstanceLock.h"
 #include "ui/Application.h"
@@ -35,11 +36,12 @@ int main(int argc, char** argv) {
     Application::SetTitle("Tavrin's Nirra Screen Saver");
     TerminationSignals stopSignals;
 
-    const int exitCode = RunGuardedStartup([&] { SetUpRunMode(mode); });
+    Session session;
+    const int exitCode = RunGuardedStartup([&] { SetUpRunMode(mode, session); });
     if (exitCode == 0) {
         app.Run();
-        FreeForms();
+        session.FreeWindows();
     }
-    LeaveWorkingFolder();
+    session.LeaveWorkingFolder();
     return exitCode;
 }

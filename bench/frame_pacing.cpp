@@ -22,7 +22,7 @@
 #include "display/FrameTimer.h"
 #include "display/SaverDisplay.h"
 #include "saver/SaverRun.h"
-#include "saver/TForm1.h"
+#include "saver/SaverWindow.h"
 #include "settings/Settings.h"
 #include "system/GpuPresence.h"
 #include "ui/Application.h"
@@ -38,28 +38,29 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         Application app(argc, argv);
-        TForm1 form;
-        config.ScreenMode = 2;
-        config.RotateSpeed = 100;
-        config.BackGroundEnabled = true;
-        CurrentRun().Orbit.SeparationFactor = 0.7;
-        PictureSlot* pictureSlots[4] = {&form.pic1, &form.pic2, &form.pic3, &form.pic4};
-        for (int k = 0; k < 4; ++k) pictureSlots[k]->Assign(Noise(256, 256, 11 + k));
-        form.backgroundpic.Assign(Noise(1130, 845, 5));
+        Settings settings;
+        settings.ScreenMode = 2;
+        settings.RotateSpeed = 100;
+        settings.BackGroundEnabled = true;
+        SaverRun run;
+        run.Orbit.SeparationFactor = 0.7;
+        SaverWindow form(settings, run);
+        for (int k = 0; k < 4; ++k) form.pictureSlots[k].Assign(Noise(256, 256, 11 + k));
+        form.backgroundSlot.Assign(Noise(1130, 845, 5));
         form.SetDisplayMode();
 
         std::vector<double> shown;
         const auto start = std::chrono::steady_clock::now();
-        QObject::connect(form.DXDraw1, &SaverDisplay::FrameShown, [&] {
+        QObject::connect(form.display, &SaverDisplay::FrameShown, [&] {
             shown.push_back(std::chrono::duration<double, std::milli>(
                                 std::chrono::steady_clock::now() - start).count());
         });
         form.ShowAsMainForm();
-        form.DXTimer1->SetEnabled(true);
+        form.frameTimer->SetEnabled(true);
         QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [&] { app.Terminate(); });
         app.Run();
         const double rate = QGuiApplication::primaryScreen()->refreshRate();
-        std::printf("present: %s\n", form.DXDraw1->UsesOpenGL() ? "OpenGL" : "raster");
+        std::printf("present: %s\n", form.display->UsesOpenGL() ? "OpenGL" : "raster");
         ReportFrames(shown, rate >= 1 ? rate : 60);
         if (shown.empty()) result = 1;
     }

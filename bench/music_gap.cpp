@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
             if (++played == songs) {
                 app.quit();
             } else {
-                MusicNotify(2, names, selection, actionsOpening(true));
+                ContinueMusic(2, names, selection, actionsOpening(true));
             }
         };
         StartMusic(2, names, selection, actionsOpening(false));

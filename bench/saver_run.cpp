@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/RunModeSetup.h"
+#include "app/Session.h"
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
 #include "bench/FrameStats.h"
@@ -31,8 +32,9 @@
 #include "pictures/PictureLoader.h"
 #include "registry/Registry.h"
 #include "saver/SaverRun.h"
-#include "saver/TForm1.h"
+#include "saver/SaverWindow.h"
 #include "system/InstallDirectory.h"
+#include "system/PrivateWorkDir.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
 #include "ui/Timer.h"
@@ -96,9 +98,10 @@ void StoreOwnPictures(const std::string& folder) {
 
 // The time of loading each picture of "pics.ar" from a file already
 // extracted, in milliseconds: the decode alone.
-std::vector<double> DecodeTimes(int rounds) {
+std::vector<double> DecodeTimes(int rounds, const std::string& picturesArchive) {
+    PrivateWorkDir folder;
     NameList names;
-    Archive().SelectArchive(CurrentRun().Selection.PicturesArchive);
+    Archive().SelectArchive(picturesArchive);
     Archive().ListArchive(names);
     for (const std::string& name : names) Archive().ExtractEntry(name);
     std::vector<double> times;
@@ -124,14 +127,14 @@ struct RunFigures {
 // did not show before, the time since that slot's change ticked is an
 // arrival.
 struct ArrivalWatch {
+    const SaverWindow& window;
     double asked[4] = {-1, -1, -1, -1};  // the pending change's tick, ms; -1 for none
     qint64 shown[4] = {0, 0, 0, 0};      // the picture each slot showed last
 
     void Changed(int slot, double tick) { asked[slot] = tick; }
     void FrameShown(double now, std::vector<double>& arrivals) {
-        const PictureSlot* const pictures[4] = {&Form1->pic1, &Form1->pic2, &Form1->pic3, &Form1->pic4};
         for (int k = 0; k < 4; ++k) {
-            const qint64 key = pictures[k]->Picture().cacheKey();
+            const qint64 key = window.pictureSlots[k].Picture().cacheKey();
             if (key == shown[k]) continue;
             shown[k] = key;
             if (asked[k] >= 0) arrivals.push_back(now - asked[k]);
@@ -145,37 +148,39 @@ struct ArrivalWatch {
 RunFigures RunSaver(Application& app, double seconds, const std::string& picturesArchive) {
     // The archives lie in the build folder, one above the benchmarks.
     const std::string build = InstallDirectory() + "../";
-    SaverRun& run = FreshRun();
-    run.Selection.PicturesArchive = picturesArchive;
-    run.Selection.BackgroundsArchive = build + "bg.ar";
-    run.Selection.SongsArchive = build + "music.ar";
+    Session session;
+    ContentSelection& selection = session.run.Selection;
+    selection.PicturesArchive = picturesArchive;
+    selection.BackgroundsArchive = build + "bg.ar";
+    selection.SongsArchive = build + "music.ar";
     // The windows, their wiring and the start-up, as the program runs them;
     // the message loop has not run yet when the picture timer is wrapped.
-    SetUpRunMode(RunMode::Saver);
+    SetUpSaver(session);
+    SaverWindow& window = *session.saverWindow;
 
     RunFigures figures;
-    ArrivalWatch watch;
+    ArrivalWatch watch{window};
     const auto start = Clock::now();
-    auto change = Form1->BitMapTimer->OnTimer;
-    Form1->BitMapTimer->OnTimer = [&] {
+    auto change = window.pictureChangeTimer->OnTimer;
+    window.pictureChangeTimer->OnTimer = [&] {
         const auto tick = Clock::now();
         change();
         figures.changes.push_back(MillisecondsSince(tick));
-        watch.Changed(CurrentRun().Changes.SlotTurn, MillisecondsSince(start) - figures.changes.back());
+        watch.Changed(session.run.Changes.SlotTurn, MillisecondsSince(start) - figures.changes.back());
     };
-    QObject::connect(Form1->DXDraw1, &SaverDisplay::FrameShown, [&] {
+    QObject::connect(window.display, &SaverDisplay::FrameShown, [&] {
         figures.shown.push_back(MillisecondsSince(start));
         watch.FrameShown(figures.shown.back(), figures.arrivals);
     });
     // The loop runs as Application::Run runs it, but ends without ending
     // the application, so that a second run can follow.
-    Form1->ShowAsMainForm();
+    window.ShowAsMainForm();
     QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [] { QCoreApplication::exit(0); });
     app.exec();
 
-    const double rate = Form1->screen() ? Form1->screen()->refreshRate() : 60;
+    const double rate = window.screen() ? window.screen()->refreshRate() : 60;
     figures.rate = rate >= 1 ? rate : 60;
-    std::printf("present: %s\n", Form1->DXDraw1->UsesOpenGL() ? "OpenGL" : "raster");
+    std::printf("present: %s\n", window.display->UsesOpenGL() ? "OpenGL" : "raster");
     ReportFrames(figures.shown, figures.rate);
     std::printf("new pictures on the screen: %zu of %zu changes, mean %.1f ms, worst %.1f ms "
                 "after the change's tick\n",
@@ -183,7 +188,6 @@ RunFigures RunSaver(Application& app, double seconds, const std::string& picture
                 figures.arrivals.empty()
                     ? 0.0
                     : *std::max_element(figures.arrivals.begin(), figures.arrivals.end()));
-    FreeForms();
     return figures;
 }
 
@@ -224,7 +228,7 @@ int main(int argc, char** argv) {
 
     std::printf("bundled pictures:\n");
     const RunFigures bundled = RunSaver(app, seconds, build + "pics.ar");
-    const std::vector<double> decodes = DecodeTimes(10);
+    const std::vector<double> decodes = DecodeTimes(10, build + "pics.ar");
     std::printf("picture change: %zu changes, mean %.2f ms, median %.2f ms\n",
                 bundled.changes.size(), Mean(bundled.changes), Percentile(bundled.changes, 0.5));
     std::printf("decode alone: mean %.2f ms, median %.2f ms\n", Mean(decodes),
@@ -245,6 +249,5 @@ int main(int argc, char** argv) {
         framesShown = framesShown && !own.shown.empty();
         QDir(QString::fromStdString(photos)).removeRecursively();
     }
-    LeaveWorkingFolder();
     return framesShown ? 0 : 1;
 }

@@ -9,7 +9,7 @@ struct PasswordWindowActions {
     std::function<void()> ExitSaver;
     // A new password was set: the whole settings record is written.
     std::function<void()> SaveSettings;
-    // Cancel in the unlock mode: the saver's grace timer (MouseExitTimer)
+    // Cancel in the unlock mode: the saver's grace timer (graceTimer)
     // runs again, so activity is ignored for its 2000 ms.
     std::function<void()> StartGracePeriod;
 };

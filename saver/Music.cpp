@@ -18,7 +18,7 @@ void StartMusic(uint8_t music, const NameList& songs, ContentSelection& selectio
     player.Play();
 }
 
-void MusicNotify(uint8_t music, const NameList& songs, ContentSelection& selection,
+void ContinueMusic(uint8_t music, const NameList& songs, ContentSelection& selection,
                  const MusicPlayerActions& player) {
     // Any end counts, whatever ended the play; in the play-once mode the
     // song's file stays until the saver ends.

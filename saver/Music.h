@@ -19,7 +19,7 @@ struct MusicPlayerActions {
     std::function<void(const std::string& fileName)> Open;
     std::function<void()> Rewind;
     // Starts the song and returns at once; the end of the play comes back
-    // as one call of MusicNotify.
+    // as one call of ContinueMusic.
     std::function<void()> Play;
 };
 
@@ -32,5 +32,5 @@ void StartMusic(uint8_t music, const NameList& songs, ContentSelection& selectio
 // The end of a play. In the repeating mode the finished song's file is
 // deleted (a failure raises an I/O error) and another random song starts;
 // in modes 0 and 1 nothing happens.
-void MusicNotify(uint8_t music, const NameList& songs, ContentSelection& selection,
+void ContinueMusic(uint8_t music, const NameList& songs, ContentSelection& selection,
                  const MusicPlayerActions& player);

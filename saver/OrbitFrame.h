@@ -1,7 +1,7 @@
 #pragma once
 // Draws one frame of the orbit into the 16-bit off-screen buffer: black,
-// then the background when backgrounds are on, then pic1 ... pic4, so later
-// pictures cover earlier ones and pic4 is on top.
+// then the background when backgrounds are on, then pictureSlots[0] ... pictureSlots[3], so later
+// pictures cover earlier ones and pictureSlots[3] is on top.
 #include <QImage>
 
 struct OrbitState;

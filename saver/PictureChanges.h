@@ -17,7 +17,7 @@ struct PictureChangeActions {
 };
 
 struct PictureChanges {
-    // The slot the last change filled: 0 pic1 ... 3 pic4.
+    // The slot the last change filled: 0 pictureSlots[0] ... 3 pictureSlots[3].
     int SlotTurn = 0;
     // The names accepted by the last four changes, newest first.
     std::array<std::string, 4> RecentPictures;

@@ -20,8 +20,8 @@ struct SaverRun {
     // Mouse moves over the drawing area since start-up; never lowered. The
     // sixth and every later one count as activity.
     int32_t MouseMoveCount = 0;
-    // The picture changes: SlotTurn, the slot the last change filled (0 pic1
-    // ... 3 pic4), and RecentPictures, the last four accepted names.
+    // The picture changes: SlotTurn, the slot the last change filled (0 to
+    // 3), and RecentPictures, the last four accepted names.
     PictureChanges Changes;
     // The name of the background extracted last, by the start-up or by a
     // background change; its file is deleted once loaded.
@@ -30,7 +30,7 @@ struct SaverRun {
     // the paths of the user's own pictures; listed by the start-up.
     NameList pictures;
     // Entry names of "bg.ar", listed by the start-up.
-    NameList backgroundfiles;
+    NameList backgrounds;
     // Entry names of "music.ar", listed by the start-up.
     NameList songs;
     // The random picks of pictures, backgrounds and songs: the generator,
@@ -42,10 +42,3 @@ struct SaverRun {
     // it is reset, and null outside a saver run.
     std::unique_ptr<PrivateWorkDir> WorkingFolder;
 };
-
-// The saver run of the process, made at first use.
-SaverRun& CurrentRun();
-
-// Replaces the process's saver run by a fresh one, every field as at program
-// start, and returns it. References into the old run go stale.
-SaverRun& FreshRun();

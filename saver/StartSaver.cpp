@@ -8,67 +8,69 @@
 #include "display/FrameTimer.h"
 #include "saver/Music.h"
 #include "saver/SaverRun.h"
-#include "saver/TForm1.h"
+#include "saver/SaverWindow.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "system/InOutError.h"
 #include "system/RegularFileExists.h"
 #include "ui/Timer.h"
 
-void StartSaver() {
-    SaverRun& run = CurrentRun();
+void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
     run.Orbit.SeparationFactor = 0.7;
     // The first load writes the defaults of missing values into the store,
     // the second reads them into the record.
-    LoadSettings(config);
-    LoadSettings(config);
+    LoadSettings(settings);
+    LoadSettings(settings);
     ContentSelection& selection = run.Selection;
     selection.Randomize();
 
+    // A change picks from the archive's pictures and the user's own.
     Archive().SelectArchive(selection.PicturesArchive);
     Archive().ListArchive(run.pictures);
-    LoadCustomPictures(run.pictures);
+    settings.CustomPictures.clear();
+    LoadCustomPictures(settings.CustomPictures);
+    run.pictures.insert(run.pictures.end(), settings.CustomPictures.begin(),
+                        settings.CustomPictures.end());
     // A missing "bg.ar" leaves "pics.ar" selected, which then serves the
     // backgrounds too.
     Archive().SelectArchive(selection.BackgroundsArchive);
-    Archive().ListArchive(run.backgroundfiles);
+    Archive().ListArchive(run.backgrounds);
 
-    Form1->SetDisplayMode();
-    LoadFirstPictures();
+    window.SetDisplayMode();
+    LoadFirstPictures(window, settings, run);
 
-    Form1->backgroundTimer->SetInterval(config.BackGroundSpeed);
-    Form1->backgroundTimer->SetEnabled(config.BackGroundEnabled);
-    Form1->BitMapTimer->SetInterval(config.PicChangeSpeed);
-    Form1->BitMapTimer->SetEnabled(true);
+    window.backgroundChangeTimer->SetInterval(settings.BackGroundSpeed);
+    window.backgroundChangeTimer->SetEnabled(settings.BackGroundEnabled);
+    window.pictureChangeTimer->SetInterval(settings.PicChangeSpeed);
+    window.pictureChangeTimer->SetEnabled(true);
 
     Archive().SelectArchive(selection.SongsArchive);
     Archive().ListArchive(run.songs);
-    StartMusic(config.Music, run.songs, selection,
-               Form1->MusicActions(TForm1::SongOpening::AtOnce));
+    StartMusic(settings.Music, run.songs, selection,
+               window.PlayerActions(SaverWindow::SongOpening::AtOnce));
 
-    Form1->DXTimer1->SetEnabled(true);
-    Form1->MouseExitTimer->SetEnabled(true);
+    window.frameTimer->SetEnabled(true);
+    window.graceTimer->SetEnabled(true);
     run.MouseMoveCount = 0;
 }
 
-void LoadFirstPictures() {
+void LoadFirstPictures(SaverWindow& window, const Settings& settings, SaverRun& run) {
     // JPEG files are known to the picture loader by their extension in any
     // letter case, so nothing needs registering here.
-    SaverRun& run = CurrentRun();
     ContentSelection& selection = run.Selection;
-    if (config.BackGroundEnabled) {
+    if (settings.BackGroundEnabled) {
         std::string& name = run.CurrentBackgroundFile;
-        name = selection.PickBackground(run.backgroundfiles);
-        Form1->backgroundpic.LoadFromFile(name);
+        name = selection.PickBackground(run.backgrounds);
+        window.backgroundSlot.LoadFromFile(name);
         // Unlike a later background change, the start-up reports a file it
         // cannot delete.
         if (RegularFileExists(name) && unlink(name.c_str()) != 0) {
             throw InOutError(errno);
         }
     }
-    for (PictureSlot* slot : {&Form1->pic1, &Form1->pic2, &Form1->pic3, &Form1->pic4}) {
+    for (PictureSlot& slot : window.pictureSlots) {
         const std::string name = selection.PickPicture(run.pictures);
-        slot->LoadFromFile(name);
+        slot.LoadFromFile(name);
         selection.DeleteTempPicture(name);
     }
 }

@@ -3,16 +3,15 @@
 #include <unistd.h>
 
 #include "display/FrameTimer.h"
-#include "settings/Settings.h"
 #include "system/RegularFileExists.h"
 #include "ui/Application.h"
 
-void UserActivity(bool gracePeriod, const UserActivityActions& actions) {
+void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityActions& actions) {
     if (gracePeriod || actions.PasswordWindowShowing()) {
         return;
     }
     actions.PreparePasswordWindow();
-    if (config.PasswordEnabled) {
+    if (passwordRequired) {
         // The saver animates on behind the window until the password is
         // typed; the window's own checking joins here.
         actions.ShowPasswordWindow();

@@ -23,7 +23,7 @@ struct UserActivityActions {
 // A qualifying key or mouse event. Ignored in the grace period and while
 // the password window shows; otherwise asks for the password when one is
 // required, or ends the saver.
-void UserActivity(bool gracePeriod, const UserActivityActions& actions);
+void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityActions& actions);
 
 // Ends the saver run: deletes the song file `songFile` when there is one,
 // stops the frames and asks the application to terminate.

@@ -20,6 +20,3 @@ struct Settings {
     // them; stored apart from the values above (LoadCustomPictures).
     NameList CustomPictures;
 };
-
-// The one settings record of the process.
-extern Settings config;

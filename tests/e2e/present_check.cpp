@@ -16,7 +16,8 @@
 
 #include "display/SaverDisplay.h"
 #include "display/SaverGLView.h"
-#include "saver/TForm1.h"
+#include "saver/SaverRun.h"
+#include "saver/SaverWindow.h"
 #include "settings/Settings.h"
 #include "system/GpuPresence.h"
 #include "ui/Application.h"
@@ -67,22 +68,24 @@ int main(int argc, char** argv) {
     AllowSoftwareOpenGL(openGL);
     if (brokenShader) SaverGLView::UseShaderSources(nullptr, "this is no shader");
     Application app(argc, argv);
-    TForm1 form;
-    config.ScreenMode = 0;  // a 640 x 480 buffer, 4:3 on a wider screen
+    Settings settings;
+    settings.ScreenMode = 0;  // a 640 x 480 buffer, 4:3 on a wider screen
+    SaverRun run;
+    SaverWindow form(settings, run);
     form.SetDisplayMode();
-    if (form.DXDraw1->UsesOpenGL() != openGL) {
+    if (form.display->UsesOpenGL() != openGL) {
         std::printf("present: expected %s\n", openGL ? "OpenGL" : "raster");
         return 1;
     }
-    PaintPattern(form.DXDraw1->Buffer());
+    PaintPattern(form.display->Buffer());
     form.ShowAsMainForm();
-    ShowFrames(app, *form.DXDraw1, 3);
+    ShowFrames(app, *form.display, 3);
     if (brokenShader) {
-        if (form.DXDraw1->UsesOpenGL()) {
+        if (form.display->UsesOpenGL()) {
             std::printf("present: still on OpenGL without a shader program\n");
             return 1;
         }
-        ShowFrames(app, *form.DXDraw1, 3);  // now through the raster painter
+        ShowFrames(app, *form.display, 3);  // now through the raster painter
     }
 
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();

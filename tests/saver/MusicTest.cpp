@@ -79,7 +79,7 @@ class MusicModes : public MusicTest, public ::testing::WithParamInterface<MusicC
 TEST_P(MusicModes, StartAndNotifications) {
     const MusicCase& c = GetParam();
     StartMusic(c.music, c.songs, selection, Player());
-    for (int i = 0; i < c.notifications; ++i) MusicNotify(c.music, c.songs, selection, Player());
+    for (int i = 0; i < c.notifications; ++i) ContinueMusic(c.music, c.songs, selection, Player());
     EXPECT_EQ(requests, c.requests);
     EXPECT_EQ(FilesHere(), c.filesLeft);
 }
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(, MusicModes, ::testing::Values(
 TEST_F(MusicTest, ARepeatingRunDrawsFromTheWholeListAndKeepsOneFile) {
     const NameList songs = {"a.wav", "b.mid"};
     StartMusic(2, songs, selection, Player());
-    for (int i = 0; i < 20; ++i) MusicNotify(2, songs, selection, Player());
+    for (int i = 0; i < 20; ++i) ContinueMusic(2, songs, selection, Player());
     int a = 0, b = 0;
     for (const std::string& request : requests) {
         if (request.rfind("open ", 0) != 0) continue;
@@ -140,7 +140,7 @@ TEST_F(MusicTest, FailuresEndTheStartWhereTheyHappen) {
     // The same in the repeating mode, after the finished song went.
     requests.clear();
     selection.CurrentSongFile = "b.mid";
-    EXPECT_THAT([&] { MusicNotify(2, {"a.wav"}, selection, Player()); },
+    EXPECT_THAT([&] { ContinueMusic(2, {"a.wav"}, selection, Player()); },
                 ThrowsError("EMCIDeviceError", "Unrecognized audio format"));
     EXPECT_EQ(requests, std::vector<std::string>{"open a.wav [a.wav]"});
     EXPECT_EQ(FilesHere(), std::vector<std::string>{"a.wav"});
@@ -149,7 +149,7 @@ TEST_F(MusicTest, FailuresEndTheStartWhereTheyHappen) {
 TEST_F(MusicTest, AFinishedSongThatIsAlreadyGoneIsNoFailure) {
     StartMusic(2, {"a.wav"}, selection, Player());
     std::remove("a.wav");
-    MusicNotify(2, {"a.wav"}, selection, Player());
+    ContinueMusic(2, {"a.wav"}, selection, Player());
     EXPECT_EQ(requests, Times(2, kPlayA));
 }
 

@@ -1,5 +1,5 @@
 // Drawing a frame into the 16-bit buffer: black first, the background only
-// when backgrounds are on, pic1 ... pic4 in order, everything clipped.
+// when backgrounds are on, pictureSlots[0] ... pictureSlots[3] in order, everything clipped.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -68,7 +68,7 @@ TEST_F(OrbitFrameTest, LaterPicturesCoverEarlierOnes) {
     EXPECT_EQ(Pixel(buffer, 12, 12), Green);
     EXPECT_EQ(Pixel(buffer, 14, 12), Blue);
     EXPECT_EQ(Pixel(buffer, 16, 12), Grey);
-    EXPECT_EQ(Pixel(buffer, 25, 12), Grey);   // pic4 whole, on top
+    EXPECT_EQ(Pixel(buffer, 25, 12), Grey);   // pictureSlots[3] whole, on top
     EXPECT_EQ(Pixel(buffer, 26, 12), 0);      // the rest is black, not left over
     EXPECT_EQ(Pixel(buffer, 0, 0), 0);
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // Picture sizes used by every row: odd sizes show the integer halving, and
-// pic4 is an empty slot (0 x 0).
+// pictureSlots[3] is an empty slot (0 x 0).
 const int Widths[4] = {100, 101, 60, 0};
 const int Heights[4] = {50, 51, 40, 0};
 
@@ -33,7 +33,7 @@ struct FrameCase {
 };
 
 const FrameCase FrameCases[] = {
-    // pic1 right of the centre, pic2 below it, at 70 % of the half screen.
+    // pictureSlots[0] right of the centre, pictureSlots[1] below it, at 70 % of the half screen.
     {"constant from start", 0, 0.7, 0, 0, 640, 480, 0.0, 0.7, {494, 270, 66, 319}, {215, 383, 220, 72}, 0, -24},
     {"constant 45 degrees", 0, 0.7, 4500, 0, 800, 600, 45.0, 0.7, {547, 152, 172, 597}, {423, 423, 131, 151}, -4, -6},
     // A negative factor mirrors every picture through the centre: angle 270
@@ -72,7 +72,7 @@ TEST(OrbitTest, OneFrameFromAGivenState) {
 }
 
 TEST(OrbitTest, CornersTruncateTowardZero) {
-    // At 180 degrees pic1's x is -(320 * factor) + (320 - 640 div 2).
+    // At 180 degrees pictureSlots[0]'s x is -(320 * factor) + (320 - 640 div 2).
     struct Case { double factor; int slotX; };
     const Case cases[] = {{0.9 / 320, 0}, {1.5 / 320, -1}};  // -0.9 and -1.5
     const int widths[4] = {640, 0, 0, 0};

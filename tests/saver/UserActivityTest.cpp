@@ -7,11 +7,12 @@
 #include <functional>
 #include <memory>
 
+#include "app/Session.h"
 #include "app/Wiring.h"
 #include "display/FrameTimer.h"
-#include "password/TForm5.h"
+#include "password/PasswordWindow.h"
 #include "saver/SaverRun.h"
-#include "saver/TForm1.h"
+#include "saver/SaverWindow.h"
 #include "settings/Settings.h"
 #include "ui/Application.h"
 #include "ui/Timer.h"
@@ -29,46 +30,47 @@ class UserActivityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<Application>(argc, argv);
-        config = Settings();
-        FreshRun();
-        Form1 = new TForm1;
-        Form5 = new TForm5;
-        Form1->Activity = SaverActivityActions();
-        Form5->Actions = PasswordActions();
-        Form1->DXTimer1->SetEnabled(true);
-        Form1->MouseExitTimer->SetEnabled(true);
-        Form5->ChangePasswordMode = PasswordWindowMode::SetPassword;
+        session_ = std::make_unique<Session>();
+        session_->saverWindow = std::make_unique<SaverWindow>(session_->settings, session_->run);
+        session_->passwordWindow = std::make_unique<PasswordWindow>(session_->settings);
+        saver_ = session_->saverWindow.get();
+        password_ = session_->passwordWindow.get();
+        saver_->Activity = SaverActivityActions(*session_);
+        password_->Actions = PasswordActions(*session_);
+        saver_->frameTimer->SetEnabled(true);
+        saver_->graceTimer->SetEnabled(true);
+        password_->Mode = PasswordWindowMode::SetPassword;
     }
     void TearDown() override {
-        delete Form1;
-        delete Form5;
-        Form1 = nullptr;
-        Form5 = nullptr;
+        session_.reset();
         app_.reset();
     }
-    void EndGracePeriod() { Form1->MouseExitTimerTimer(); }
+    void EndGracePeriod() { saver_->OnGraceOver(); }
     bool Ended() const { return app_->Terminated(); }
 
     std::unique_ptr<Application> app_;
+    std::unique_ptr<Session> session_;
+    SaverWindow* saver_ = nullptr;
+    PasswordWindow* password_ = nullptr;
 };
 
 TEST_F(UserActivityTest, GracePeriodIgnoresEverythingButStillCountsMoves) {
-    for (int i = 0; i < 7; ++i) Form1->DXDraw1MouseMove();
-    Form1->DXDraw1KeyPress();
-    Form1->FormMouseMove();
-    Form1->FormKeyDown('A');
+    for (int i = 0; i < 7; ++i) saver_->OnDisplayMouseMove();
+    saver_->OnDisplayKeyPress();
+    saver_->OnWindowMouseMove();
+    saver_->OnWindowKeyDown('A');
     EXPECT_FALSE(Ended());
-    EXPECT_EQ(CurrentRun().MouseMoveCount, 7);
+    EXPECT_EQ(session_->run.MouseMoveCount, 7);
 
     EndGracePeriod();
-    EXPECT_FALSE(Form1->MouseExitTimer->Enabled()) << "the grace timer fires once";
-    Form1->DXDraw1MouseMove();  // the moves before count: this one ends it
+    EXPECT_FALSE(saver_->graceTimer->Enabled()) << "the grace timer fires once";
+    saver_->OnDisplayMouseMove();  // the moves before count: this one ends it
     EXPECT_TRUE(Ended());
 }
 
 struct ActivityCase {
     const char* event;
-    std::function<void()> send;
+    std::function<void(SaverWindow&)> send;
     bool ends;
 };
 
@@ -77,38 +79,47 @@ class QualifyingEventTest : public UserActivityTest, public ::testing::WithParam
 TEST_P(QualifyingEventTest, AfterTheGracePeriodEndsTheSaver) {
     const ActivityCase& c = GetParam();
     EndGracePeriod();
-    c.send();
+    c.send(*saver_);
     EXPECT_EQ(Ended(), c.ends);
-    EXPECT_EQ(Form1->DXTimer1->Enabled(), !c.ends) << "frames stop when the saver ends";
-    EXPECT_FALSE(Form5->isVisible());
+    EXPECT_EQ(saver_->frameTimer->Enabled(), !c.ends) << "frames stop when the saver ends";
+    EXPECT_FALSE(password_->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     UserActivity, QualifyingEventTest,
     ::testing::Values(
-        ActivityCase{"FifthMove", [] { for (int i = 0; i < 5; ++i) Form1->DXDraw1MouseMove(); }, false},
-        ActivityCase{"SixthMove", [] { for (int i = 0; i < 6; ++i) Form1->DXDraw1MouseMove(); }, true},
-        ActivityCase{"TypedCharacter", [] { Form1->DXDraw1KeyPress(); }, true},
-        ActivityCase{"MoveOverTheWindow", [] { Form1->FormMouseMove(); }, true},
-        ActivityCase{"KeyDownOnTheWindow", [] { Form1->FormKeyDown(Qt::Key_Shift); }, true},
-        ActivityCase{"CharacterOnTheWindow", [] { Form1->FormKeyPress("x"); }, true}),
+        ActivityCase{"FifthMove",
+                     [](SaverWindow& saver) {
+                         for (int i = 0; i < 5; ++i) saver.OnDisplayMouseMove();
+                     },
+                     false},
+        ActivityCase{"SixthMove",
+                     [](SaverWindow& saver) {
+                         for (int i = 0; i < 6; ++i) saver.OnDisplayMouseMove();
+                     },
+                     true},
+        ActivityCase{"TypedCharacter", [](SaverWindow& saver) { saver.OnDisplayKeyPress(); }, true},
+        ActivityCase{"MoveOverTheWindow", [](SaverWindow& saver) { saver.OnWindowMouseMove(); }, true},
+        ActivityCase{"KeyDownOnTheWindow",
+                     [](SaverWindow& saver) { saver.OnWindowKeyDown(Qt::Key_Shift); }, true},
+        ActivityCase{"CharacterOnTheWindow", [](SaverWindow& saver) { saver.OnWindowKeyPress("x"); }, true}),
     [](const auto& info) { return std::string(info.param.event); });
 
 TEST_F(UserActivityTest, WithAPasswordActivityOpensOnePasswordWindowInsteadOfEnding) {
-    config.PasswordEnabled = true;
+    session_->settings.PasswordEnabled = true;
     EndGracePeriod();
-    Form1->DXDraw1KeyPress();
+    saver_->OnDisplayKeyPress();
     EXPECT_FALSE(Ended());
-    EXPECT_TRUE(Form5->isVisible());
-    EXPECT_EQ(Form5->ChangePasswordMode, PasswordWindowMode::Unlock)
+    EXPECT_TRUE(password_->isVisible());
+    EXPECT_EQ(password_->Mode, PasswordWindowMode::Unlock)
         << "the window unlocks rather than sets a password";
-    EXPECT_EQ(Form5->password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password_->passwordEdit->echoMode(), QLineEdit::Password);
 
     // While the window shows, activity changes nothing.
-    Form5->ChangePasswordMode = PasswordWindowMode::SetPassword;
-    Form1->FormMouseMove();
-    Form1->DXDraw1KeyPress();
-    EXPECT_EQ(Form5->ChangePasswordMode, PasswordWindowMode::SetPassword);
+    password_->Mode = PasswordWindowMode::SetPassword;
+    saver_->OnWindowMouseMove();
+    saver_->OnDisplayKeyPress();
+    EXPECT_EQ(password_->Mode, PasswordWindowMode::SetPassword);
     EXPECT_FALSE(Ended());
 }
 
@@ -117,32 +128,32 @@ TEST_F(UserActivityTest, ExitSaverDeletesTheSongFileAndToleratesItsAbsence) {
     std::FILE* file = std::fopen(song.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
-    CurrentRun().Selection.CurrentSongFile = song;
-    Form1->Activity.ExitSaver();
+    session_->run.Selection.CurrentSongFile = song;
+    saver_->Activity.ExitSaver();
     EXPECT_FALSE(std::filesystem::exists(song));
     EXPECT_TRUE(Ended());
 
-    Form1->Activity.ExitSaver();  // the file is gone already: nothing to report
+    saver_->Activity.ExitSaver();  // the file is gone already: nothing to report
     EXPECT_TRUE(Ended());
 }
 
 TEST_F(UserActivityTest, ThePasswordWindowReachesTheSaverOnlyThroughItsActions) {
-    config.PasswordEnabled = true;
+    session_->settings.PasswordEnabled = true;
     EndGracePeriod();
-    Form1->DXDraw1KeyPress();
-    ASSERT_TRUE(Form5->isVisible());
+    saver_->OnDisplayKeyPress();
+    ASSERT_TRUE(password_->isVisible());
 
     // Cancel: the window hides and a new grace period ignores activity.
-    Form5->hide();
-    Form5->Actions.StartGracePeriod();
-    EXPECT_TRUE(Form1->MouseExitTimer->Enabled());
-    Form1->DXDraw1KeyPress();
-    EXPECT_FALSE(Form5->isVisible());
+    password_->hide();
+    password_->Actions.StartGracePeriod();
+    EXPECT_TRUE(saver_->graceTimer->Enabled());
+    saver_->OnDisplayKeyPress();
+    EXPECT_FALSE(password_->isVisible());
 
     // The right password: the saver ends and its frames stop.
-    Form5->Actions.ExitSaver();
+    password_->Actions.ExitSaver();
     EXPECT_TRUE(Ended());
-    EXPECT_FALSE(Form1->DXTimer1->Enabled());
+    EXPECT_FALSE(saver_->frameTimer->Enabled());
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TEST(CustomPicturesCrash, AKilledSaveLeavesTheOldOrTheNewList) {
     const std::string dir = mkdtemp(pattern);
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     const NameList lists[2] = {Pictures("short", 7), Pictures("long", 60)};
-    config = Record(0);
-    SaveSettings(config);
+    Settings settings = Record(0);
+    SaveSettings(settings);
     SaveCustomPictures(lists[0]);
 
     std::mt19937 random(12345);
@@ -67,8 +67,8 @@ TEST(CustomPicturesCrash, AKilledSaveLeavesTheOldOrTheNewList) {
         pid_t child = fork();
         if (child == 0) {
             for (unsigned i = 0;; ++i) {
-                config = Record(i % 2);
-                SaveSettings(config);
+                settings = Record(i % 2);
+                SaveSettings(settings);
                 SaveCustomPictures(lists[i % 2]);
             }
         }
@@ -81,9 +81,9 @@ TEST(CustomPicturesCrash, AKilledSaveLeavesTheOldOrTheNewList) {
         NameList loaded;
         ASSERT_NO_THROW(LoadCustomPictures(loaded));
         EXPECT_TRUE(loaded == lists[0] || loaded == lists[1]) << loaded.size() << " pictures";
-        config = Settings();
-        ASSERT_NO_THROW(LoadSettings(config));
-        EXPECT_TRUE(Fields(config) == Fields(Record(0)) || Fields(config) == Fields(Record(1)))
+        settings = Settings();
+        ASSERT_NO_THROW(LoadSettings(settings));
+        EXPECT_TRUE(Fields(settings) == Fields(Record(0)) || Fields(settings) == Fields(Record(1)))
             << "a settings record mixed from two saves";
     }
     // The kills did land inside saves, not only between them.

@@ -31,10 +31,10 @@ protected:
         char pattern[] = "/tmp/nirra-store-XXXXXX";
         dir_ = mkdtemp(pattern);
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        config = Settings{};
+        settings = Settings{};
     }
     void TearDown() override {
-        config = Settings{};
+        settings = Settings{};
         fs::remove_all(dir_);
     }
 
@@ -69,6 +69,8 @@ protected:
         registry.WriteString(name, text);
     }
 
+    // The record every load and save of a test works on.
+    Settings settings;
     std::string dir_;
 };
 
@@ -78,8 +80,8 @@ std::array<int64_t, 8> Fields(const Settings& c) {
 }
 
 TEST_F(SettingsStoreTest, FirstRunWritesDefaultsToTheStoreAndTheSecondLoadReadsThem) {
-    LoadSettings(config);
-    EXPECT_EQ(Fields(config), Fields(Settings{}));
+    LoadSettings(settings);
+    EXPECT_EQ(Fields(settings), Fields(Settings{}));
     const std::pair<const char*, int32_t> defaults[] = {
         {"Music", 1}, {"ScreenMode", 0}, {"PicChangeSpeed", 5000}, {"RotateSpeed", 100},
         {"BackGroundEnabled", 1}, {"BackGroundSpeed", 50000}, {"Separation", 1}};
@@ -93,15 +95,15 @@ TEST_F(SettingsStoreTest, FirstRunWritesDefaultsToTheStoreAndTheSecondLoadReadsT
     EXPECT_FALSE(Stored("PasswordEnabled"));
     EXPECT_FALSE(Stored("Password"));
 
-    LoadSettings(config);
-    EXPECT_EQ(Fields(config), (std::array<int64_t, 8>{1, 0, 5000, 100, 1, 50000, 1, 0}));
-    EXPECT_EQ(config.Password, "");
+    LoadSettings(settings);
+    EXPECT_EQ(Fields(settings), (std::array<int64_t, 8>{1, 0, 5000, 100, 1, 50000, 1, 0}));
+    EXPECT_EQ(settings.Password, "");
 }
 
 TEST_F(SettingsStoreTest, InstallDirIsRewrittenAndAnExistingVersionKept) {
     Put(kProgramKey, "InstallDir", "C:\\Program Files\\Nirra\\");
     Put(kProgramKey, "Version", "2.3");
-    LoadSettings(config);
+    LoadSettings(settings);
     EXPECT_EQ(StoredText("InstallDir"), InstallDirectory());
     EXPECT_FALSE(InstallDirectory().empty());
     EXPECT_EQ(StoredText("Version"), "2.3");
@@ -125,9 +127,9 @@ TEST_P(PasswordEnabledTest, FollowsOnlyTheSystemFlag) {
         ASSERT_TRUE(registry.OpenKey(kDesktopKey, true));
         if (c.systemValue) registry.WriteInteger("ScreenSaveUsePassword", *c.systemValue);
     }
-    config.PasswordEnabled = c.before;
-    LoadSettings(config);
-    EXPECT_EQ(config.PasswordEnabled, c.after);
+    settings.PasswordEnabled = c.before;
+    LoadSettings(settings);
+    EXPECT_EQ(settings.PasswordEnabled, c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,23 +146,23 @@ TEST_F(SettingsStoreTest, ByteFieldsTakeTheLowEightBits) {
         SCOPED_TRACE(stored);
         for (const char* name : {"Music", "ScreenMode", "Separation"}) Put(kProgramKey, name, stored);
         Put(kProgramKey, "PicChangeSpeed", stored);
-        LoadSettings(config);
-        EXPECT_EQ(config.Music, loaded);
-        EXPECT_EQ(config.ScreenMode, loaded);
-        EXPECT_EQ(config.Separation, loaded);
-        EXPECT_EQ(config.PicChangeSpeed, stored);
+        LoadSettings(settings);
+        EXPECT_EQ(settings.Music, loaded);
+        EXPECT_EQ(settings.ScreenMode, loaded);
+        EXPECT_EQ(settings.Separation, loaded);
+        EXPECT_EQ(settings.PicChangeSpeed, stored);
     }
 }
 
 TEST_F(SettingsStoreTest, SaveWritesTheRecordAndHashesAPlainPassword) {
     Put(kProgramKey, "Password", "old secret");
-    LoadSettings(config);
-    EXPECT_EQ(config.Password, "old secret");
-    config = Settings{2, 1, 123, -4, false, 0, 2, true, config.Password};
-    SaveSettings(config);
-    EXPECT_TRUE(IsHashedForm(config.Password));
-    EXPECT_TRUE(CheckPassword("old secret", config.Password));
-    EXPECT_EQ(StoredText("Password"), config.Password);
+    LoadSettings(settings);
+    EXPECT_EQ(settings.Password, "old secret");
+    settings = Settings{2, 1, 123, -4, false, 0, 2, true, settings.Password};
+    SaveSettings(settings);
+    EXPECT_TRUE(IsHashedForm(settings.Password));
+    EXPECT_TRUE(CheckPassword("old secret", settings.Password));
+    EXPECT_EQ(StoredText("Password"), settings.Password);
     const std::pair<const char*, int32_t> expected[] = {
         {"Music", 2}, {"ScreenMode", 1}, {"PicChangeSpeed", 123}, {"RotateSpeed", -4},
         {"BackGroundEnabled", 0}, {"BackGroundSpeed", 0}, {"Separation", 2}, {"PasswordEnabled", 1}};
@@ -169,21 +171,21 @@ TEST_F(SettingsStoreTest, SaveWritesTheRecordAndHashesAPlainPassword) {
         EXPECT_EQ(StoredInteger(name), value);
     }
     // A hashed password is kept as it is; an empty one is stored empty.
-    const std::string hashed = config.Password;
-    SaveSettings(config);
+    const std::string hashed = settings.Password;
+    SaveSettings(settings);
     EXPECT_EQ(StoredText("Password"), hashed);
-    config.Password.clear();
-    SaveSettings(config);
+    settings.Password.clear();
+    SaveSettings(settings);
     EXPECT_EQ(Stored("Password")->Data, std::string(1, '\0'));
 }
 
 TEST_F(SettingsStoreTest, WriteDefaultSettingsLeavesTheRecordAndThePassword) {
-    config.Music = 2;
-    config.Password = "kept";
-    SaveSettings(config);
+    settings.Music = 2;
+    settings.Password = "kept";
+    SaveSettings(settings);
     const std::string stored = StoredText("Password");
     WriteDefaultSettings();
-    EXPECT_EQ(config.Music, 2);
+    EXPECT_EQ(settings.Music, 2);
     // Every default, written out here rather than read from the settings
     // table, so a wrong value in the table shows.
     const std::pair<const char*, int32_t> defaults[] = {
@@ -268,15 +270,15 @@ TEST_P(WrongTypeTest, StopsTheLoadAtThatValue) {
         ASSERT_TRUE(registry.OpenKey(c.key, true));
         registry.WriteValue(c.value, c.type, c.data);
     }
-    EXPECT_THAT([] { LoadSettings(config); }, ThrowsError("ERegistryException", c.message));
-    std::array<int64_t, 8> fields = Fields(config);
+    EXPECT_THAT([&] { LoadSettings(settings); }, ThrowsError("ERegistryException", c.message));
+    std::array<int64_t, 8> fields = Fields(settings);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(fields[i], i < c.fieldsLoaded ? stored[i] : 0) << names[i];
     }
-    EXPECT_EQ(config.Separation, 0);
-    EXPECT_FALSE(config.PasswordEnabled);
+    EXPECT_EQ(settings.Separation, 0);
+    EXPECT_FALSE(settings.PasswordEnabled);
     EXPECT_EQ(StoredInteger("Separation").has_value(), c.separationWritten);
-    EXPECT_EQ(config.Password, c.passwordLoaded ? "pw" : "");
+    EXPECT_EQ(settings.Password, c.passwordLoaded ? "pw" : "");
     EXPECT_EQ(Stored("InstallDir").has_value(), c.installDirWritten);
     EXPECT_EQ(Stored("Version").has_value(), c.installDirWritten);
 }
@@ -304,10 +306,10 @@ TEST_F(SettingsStoreTest, TheRecordsDefaultsAreTheStoredDefaults) {
     defaults.Password = "kept";
     FillWithDefaults(defaults);
     EXPECT_EQ(defaults.Password, "kept");
-    config.Music = 2;
+    settings.Music = 2;
     WriteDefaultSettings();
-    LoadSettings(config);
-    EXPECT_EQ(Fields(config), Fields(defaults));
+    LoadSettings(settings);
+    EXPECT_EQ(Fields(settings), Fields(defaults));
 }
 
 }  // namespace

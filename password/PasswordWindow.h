@@ -11,10 +11,14 @@
 #include "password/PasswordWindowMode.h"
 #include "ui/Form.h"
 
-class TForm5 : public Form {
+struct Settings;
+
+class PasswordWindow : public Form {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget* parent = nullptr);
+    // The window checks and sets the password of `settings`, which must
+    // outlive it.
+    explicit PasswordWindow(Settings& settings, QWidget* parent = nullptr);
 
     // Readies the window to unlock the saver: the unlock mode, every typed
     // character shown as "*". Showing it is the caller's step.
@@ -23,27 +27,27 @@ public:
     // OK: stores the typed text as the new password and ends the program,
     // or ends the saver when the typed text unlocks it and empties the edit
     // when it does not.
-    void Button2Click();
+    void OnOk();
     // Cancel: ends the program in the set-password mode; hides the window
     // and starts a new grace period in the unlock mode, keeping the text.
-    void Button1Click();
+    void OnCancel();
     // Each paint of the window gives the edit the keyboard focus.
-    void FormPaint();
+    void OnWindowPaint();
     // The window takes the activation back whenever it loses it while shown.
-    void FormDeactivate();
+    void OnDeactivate();
 
     // In the saver the window belongs to the saver window: it stays above
     // it, and the saver window gets the keyboard back when it hides.
     void SetOwnerWindow(QWidget* owner) { owner_ = owner; }
 
-    QLabel* Label1;
-    QLineEdit* password;
-    QPushButton* Button2;  // "OK", the default button
-    QPushButton* Button1;  // "Cancel", the cancel button
+    QLabel* promptLabel;
+    QLineEdit* passwordEdit;
+    QPushButton* okButton;      // "OK", the default button
+    QPushButton* cancelButton;  // "Cancel", the cancel button
 
     // Which job the window does; the "/A" start sets SetPassword, and every
     // showing over the saver sets Unlock again.
-    PasswordWindowMode ChangePasswordMode = PasswordWindowMode::Unlock;
+    PasswordWindowMode Mode = PasswordWindowMode::Unlock;
     // Handed in by app/ where the run mode is set up.
     PasswordWindowActions Actions;
 
@@ -55,10 +59,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QPushButton* MakeButton(const char* caption, int left, void (TForm5::*handler)());
+    QPushButton* MakeButton(const char* caption, int left, void (PasswordWindow::*handler)());
     void TakeActivationBack();
 
+    Settings& settings_;
     QPointer<QWidget> owner_;
 };
 
-extern TForm5* Form5;

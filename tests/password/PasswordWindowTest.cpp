@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "password/TForm5.h"
+#include "password/PasswordWindow.h"
 #include "passwordhash/PasswordHash.h"
 #include "settings/Settings.h"
 #include "ui/Application.h"
@@ -37,7 +37,7 @@ const std::string kSesame =
 // the two modes makes it: in the saver after the saver window (here a plain
 // form), which is the main window; alone with "/A". The actions record what
 // the window asked of the rest of the program.
-class TForm5Test : public ::testing::Test {
+class PasswordWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<Application>(argc, argv);
@@ -54,16 +54,16 @@ protected:
         exits_ = graceArmed_ = 0;
         saved_.clear();
         boxes_.clear();
-        config = Settings();
-        config.Password = stored_;
+        settings_ = Settings();
+        settings_.Password = stored_;
         if (inSaver) saver_ = std::make_unique<Form>();
-        form_ = std::make_unique<TForm5>();
+        form_ = std::make_unique<PasswordWindow>(settings_);
         form_->SetOwnerWindow(saver_.get());
         form_->Actions = {
             [this] { ++exits_; },
             [this] {
                 if (saveFails_) throw std::runtime_error("Failed to set data for 'Password'");
-                saved_.push_back(config);
+                saved_.push_back(settings_);
             },
             [this] { ++graceArmed_; },
         };
@@ -77,18 +77,19 @@ protected:
     }
     void ShowForNewPassword() {
         Build(false);
-        form_->ChangePasswordMode = PasswordWindowMode::SetPassword;
+        form_->Mode = PasswordWindowMode::SetPassword;
         form_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     }
     void Type(const std::string& text) {
-        QTest::keyClicks(form_->password, QString::fromStdString(text));
+        QTest::keyClicks(form_->passwordEdit, QString::fromStdString(text));
     }
-    std::string Text() const { return form_->password->text().toStdString(); }
+    std::string Text() const { return form_->passwordEdit->text().toStdString(); }
 
     std::unique_ptr<Application> app_;
     std::unique_ptr<Form> saver_;
-    std::unique_ptr<TForm5> form_;
+    Settings settings_;  // the record the window checks and sets
+    std::unique_ptr<PasswordWindow> form_;
     std::string stored_;
     bool saveFails_ = false;
     int exits_ = 0;
@@ -98,20 +99,20 @@ protected:
     MessageBoxFunction previousBox_;
 };
 
-TEST_F(TForm5Test, EveryTextFitsItsFixedBoxAndTabGoesCancelOkEdit) {
+TEST_F(PasswordWindowTest, EveryTextFitsItsFixedBoxAndTabGoesCancelOkEdit) {
     Build(true);
     EXPECT_EQ(form_->size(), QSize(257, 89));
     EXPECT_FALSE(form_->isVisible());
     // Another family (a missing font package) would be wider and cut the label.
-    EXPECT_EQ(QFontInfo(form_->Label1->font()).family(), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(form_->promptLabel->font()).family(), "Liberation Sans");
     for (const char* text : {"Please enter a password to unlock this workstation:",
                              "Please Enter a Password :"}) {
         SCOPED_TRACE(text);
-        form_->Label1->setText(text);
-        EXPECT_LE(QFontMetrics(form_->Label1->font()).horizontalAdvance(text),
-                  form_->Label1->width());
+        form_->promptLabel->setText(text);
+        EXPECT_LE(QFontMetrics(form_->promptLabel->font()).horizontalAdvance(text),
+                  form_->promptLabel->width());
     }
-    for (QPushButton* button : {form_->Button1, form_->Button2}) {
+    for (QPushButton* button : {form_->cancelButton, form_->okButton}) {
         EXPECT_LT(QFontMetrics(button->font()).horizontalAdvance(button->text()),
                   button->width() - 8);
     }
@@ -119,8 +120,8 @@ TEST_F(TForm5Test, EveryTextFitsItsFixedBoxAndTabGoesCancelOkEdit) {
     form_.reset();
     saver_.reset();
     ShowForUnlock();
-    EXPECT_TRUE(form_->password->hasFocus());
-    const std::vector<QWidget*> order = {form_->Button1, form_->Button2, form_->password};
+    EXPECT_TRUE(form_->passwordEdit->hasFocus());
+    const std::vector<QWidget*> order = {form_->cancelButton, form_->okButton, form_->passwordEdit};
     for (QWidget* expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
@@ -130,16 +131,16 @@ TEST_F(TForm5Test, EveryTextFitsItsFixedBoxAndTabGoesCancelOkEdit) {
 // What a user does to the window, by name, for the tables below.
 struct Press {
     const char* name;
-    std::function<void(TForm5&)> press;
+    std::function<void(PasswordWindow&)> press;
 };
 
 void PrintTo(const Press& p, std::ostream* out) { *out << p.name; }
 
-const Press kCancel{"Cancel", [](TForm5& f) { QTest::mouseClick(f.Button1, Qt::LeftButton); }};
-const Press kEsc{"Esc", [](TForm5& f) { QTest::keyClick(f.password, Qt::Key_Escape); }};
-const Press kCloseBox{"CloseBox", [](TForm5& f) { f.close(); }};
+const Press kCancel{"Cancel", [](PasswordWindow& f) { QTest::mouseClick(f.cancelButton, Qt::LeftButton); }};
+const Press kEsc{"Esc", [](PasswordWindow& f) { QTest::keyClick(f.passwordEdit, Qt::Key_Escape); }};
+const Press kCloseBox{"CloseBox", [](PasswordWindow& f) { f.close(); }};
 const Press kAltF4{"AltF4",
-                   [](TForm5& f) { QTest::keyClick(f.password, Qt::Key_F4, Qt::AltModifier); }};
+                   [](PasswordWindow& f) { QTest::keyClick(f.passwordEdit, Qt::Key_F4, Qt::AltModifier); }};
 
 struct UnlockCase {
     const char* name;
@@ -150,14 +151,14 @@ struct UnlockCase {
 
 void PrintTo(const UnlockCase& c, std::ostream* out) { *out << c.name; }
 
-class TForm5Unlock : public TForm5Test, public ::testing::WithParamInterface<UnlockCase> {};
+class PasswordUnlock : public PasswordWindowTest, public ::testing::WithParamInterface<UnlockCase> {};
 
-TEST_P(TForm5Unlock, OkUnlocksOnlyWithTheStoredPassword) {
+TEST_P(PasswordUnlock, OkUnlocksOnlyWithTheStoredPassword) {
     const UnlockCase& c = GetParam();
     stored_ = c.stored;
     ShowForUnlock();
     Type(c.typed);
-    QTest::keyClick(form_->password, Qt::Key_Return);
+    QTest::keyClick(form_->passwordEdit, Qt::Key_Return);
     EXPECT_EQ(exits_, c.unlocks ? 1 : 0);
     EXPECT_EQ(form_->isVisible(), !c.unlocks);
     if (!c.unlocks) {
@@ -168,7 +169,7 @@ TEST_P(TForm5Unlock, OkUnlocksOnlyWithTheStoredPassword) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, TForm5Unlock,
+    Texts, PasswordUnlock,
     ::testing::Values(UnlockCase{"NeverSetEmptyText", "", "", true},
                       UnlockCase{"HashedItsPassword", kSesame, "Open Sesame", true},
                       UnlockCase{"HashedOtherCase", kSesame, "open sesame", false}),
@@ -181,9 +182,9 @@ struct HideCase {
 
 void PrintTo(const HideCase& c, std::ostream* out) { *out << c.action.name; }
 
-class TForm5UnlockHides : public TForm5Test, public ::testing::WithParamInterface<HideCase> {};
+class PasswordUnlockHides : public PasswordWindowTest, public ::testing::WithParamInterface<HideCase> {};
 
-TEST_P(TForm5UnlockHides, CancelEscAndTheCloseBoxHideTheWindowAndKeepTheText) {
+TEST_P(PasswordUnlockHides, CancelEscAndTheCloseBoxHideTheWindowAndKeepTheText) {
     const HideCase& c = GetParam();
     ShowForUnlock();
     Type("half typ");
@@ -196,7 +197,7 @@ TEST_P(TForm5UnlockHides, CancelEscAndTheCloseBoxHideTheWindowAndKeepTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Actions, TForm5UnlockHides,
+    Actions, PasswordUnlockHides,
     ::testing::Values(HideCase{kCancel, 1}, HideCase{kEsc, 1}, HideCase{kCloseBox, 0},
                       HideCase{kAltF4, 0}),
     [](const auto& info) { return std::string(info.param.action.name); });
@@ -208,14 +209,14 @@ struct NewPasswordCase {
 
 void PrintTo(const NewPasswordCase& c, std::ostream* out) { *out << c.name; }
 
-class TForm5NewPassword : public TForm5Test,
+class NewPassword : public PasswordWindowTest,
                           public ::testing::WithParamInterface<NewPasswordCase> {};
 
-TEST_P(TForm5NewPassword, SetPasswordModeStoresTheTextAndEnds) {
+TEST_P(NewPassword, SetPasswordModeStoresTheTextAndEnds) {
     const std::string& text = GetParam().text;
     ShowForNewPassword();
     Type(text);
-    QTest::keyClick(form_->password, Qt::Key_Enter);
+    QTest::keyClick(form_->passwordEdit, Qt::Key_Enter);
     ASSERT_EQ(saved_.size(), 1u);
     EXPECT_TRUE(saved_[0].PasswordEnabled);
     EXPECT_EQ(IsHashedForm(saved_[0].Password), !text.empty()) << "never kept as plain text";
@@ -226,14 +227,14 @@ TEST_P(TForm5NewPassword, SetPasswordModeStoresTheTextAndEnds) {
 
 // The empty text becomes the empty password, which is still a setting to
 // save, with the requirement switched on.
-INSTANTIATE_TEST_SUITE_P(Texts, TForm5NewPassword,
+INSTANTIATE_TEST_SUITE_P(Texts, NewPassword,
                          ::testing::Values(NewPasswordCase{"AText", "The Nirra"},
                                            NewPasswordCase{"EmptyText", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class TForm5NewPasswordEnds : public TForm5Test, public ::testing::WithParamInterface<Press> {};
+class NewPasswordEnds : public PasswordWindowTest, public ::testing::WithParamInterface<Press> {};
 
-TEST_P(TForm5NewPasswordEnds, SetPasswordModeEndsWithoutStoringOnCancelEscOrClose) {
+TEST_P(NewPasswordEnds, SetPasswordModeEndsWithoutStoringOnCancelEscOrClose) {
     ShowForNewPassword();
     Type("unsaved");
     GetParam().press(*form_);
@@ -242,42 +243,42 @@ TEST_P(TForm5NewPasswordEnds, SetPasswordModeEndsWithoutStoringOnCancelEscOrClos
     EXPECT_EQ(graceArmed_, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, TForm5NewPasswordEnds,
+INSTANTIATE_TEST_SUITE_P(Actions, NewPasswordEnds,
                          ::testing::Values(kCancel, kEsc, kCloseBox),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TForm5Test, AFailedSaveIsReportedAndTheWindowStaysWithItsText) {
+TEST_F(PasswordWindowTest, AFailedSaveIsReportedAndTheWindowStaysWithItsText) {
     saveFails_ = true;
     ShowForNewPassword();
     Type("kept");
-    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    QTest::mouseClick(form_->okButton, Qt::LeftButton);
     EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to set data for 'Password'"});
     EXPECT_TRUE(form_->isVisible());
     EXPECT_FALSE(app_->Terminated());
     EXPECT_EQ(Text(), "kept");
 
     saveFails_ = false;  // OK may be pressed again
-    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    QTest::mouseClick(form_->okButton, Qt::LeftButton);
     ASSERT_EQ(saved_.size(), 1u);
     EXPECT_TRUE(CheckPassword("kept", saved_[0].Password));
     EXPECT_TRUE(app_->Terminated());
 }
 
-TEST_F(TForm5Test, OnlyAPaintOfTheWindowMovesTheFocusToTheEdit) {
+TEST_F(PasswordWindowTest, OnlyAPaintOfTheWindowMovesTheFocusToTheEdit) {
     ShowForUnlock();
-    form_->Button1->setFocus();
-    form_->Button1->repaint();  // a control repainting itself
-    EXPECT_TRUE(form_->Button1->hasFocus());
+    form_->cancelButton->setFocus();
+    form_->cancelButton->repaint();  // a control repainting itself
+    EXPECT_TRUE(form_->cancelButton->hasFocus());
     form_->repaint();
-    EXPECT_TRUE(form_->password->hasFocus());
+    EXPECT_TRUE(form_->passwordEdit->hasFocus());
 }
 
-TEST_F(TForm5Test, TheWindowTakesTheActivationBackButLeavesItToABox) {
+TEST_F(PasswordWindowTest, TheWindowTakesTheActivationBackButLeavesItToABox) {
     ShowForUnlock();
     saver_->show();
     saver_->activateWindow();  // a click on the saver behind it
     EXPECT_TRUE(QTest::qWaitFor([&] { return form_->isActiveWindow(); }, 2000));
-    EXPECT_TRUE(form_->password->hasFocus());
+    EXPECT_TRUE(form_->passwordEdit->hasFocus());
 
     Form box;  // an error box of the program, modal while it shows
     box.setWindowModality(Qt::ApplicationModal);

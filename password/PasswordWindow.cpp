@@ -1,4 +1,4 @@
-#include "password/TForm5.h"
+#include "password/PasswordWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,36 +12,36 @@
 #include "ui/ErrorReport.h"
 #include "ui/UiFonts.h"
 
-TForm5* Form5 = nullptr;
-
-TForm5::TForm5(QWidget* parent) : Form(parent) {
+PasswordWindow::PasswordWindow(Settings& settings, QWidget* parent)
+    : Form(parent), settings_(settings) {
     setWindowTitle("Password Entry");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFont(DialogFont());
     SetCentredOnShow(true);
     setFixedSize(257, 89);
-    Label1 = new QLabel("Please enter a password to unlock this workstation:", this);
-    Label1->setGeometry(8, 8, 241, 17);
-    password = new QLineEdit(this);
-    password->setGeometry(8, 24, 241, 21);
-    password->setEchoMode(QLineEdit::Password);
+    promptLabel = new QLabel("Please enter a password to unlock this workstation:", this);
+    promptLabel->setGeometry(8, 8, 241, 17);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setGeometry(8, 24, 241, 21);
+    passwordEdit->setEchoMode(QLineEdit::Password);
     // Every typed character shows as "*", whatever the style's default.
-    password->setStyleSheet("lineedit-password-character: 42");
-    Button2 = MakeButton("OK", 96, &TForm5::Button2Click);
-    Button2->setDefault(true);
-    Button1 = MakeButton("Cancel", 176, &TForm5::Button1Click);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, password);
-    setFocusProxy(password);
+    passwordEdit->setStyleSheet("lineedit-password-character: 42");
+    okButton = MakeButton("OK", 96, &PasswordWindow::OnOk);
+    okButton->setDefault(true);
+    cancelButton = MakeButton("Cancel", 176, &PasswordWindow::OnCancel);
+    setTabOrder(cancelButton, okButton);
+    setTabOrder(okButton, passwordEdit);
+    setFocusProxy(passwordEdit);
 }
 
-void TForm5::PrepareToUnlock() {
-    ChangePasswordMode = PasswordWindowMode::Unlock;
-    password->setEchoMode(QLineEdit::Password);
+void PasswordWindow::PrepareToUnlock() {
+    Mode = PasswordWindowMode::Unlock;
+    passwordEdit->setEchoMode(QLineEdit::Password);
 }
 
-QPushButton* TForm5::MakeButton(const char* caption, int left, void (TForm5::*handler)()) {
+QPushButton* PasswordWindow::MakeButton(const char* caption, int left,
+                                        void (PasswordWindow::*handler)()) {
     auto* button = new QPushButton(caption, this);
     button->setGeometry(left, 56, 75, 25);
     // Enter presses the focused button, as in any dialog; elsewhere it
@@ -51,27 +51,27 @@ QPushButton* TForm5::MakeButton(const char* caption, int left, void (TForm5::*ha
     return button;
 }
 
-void TForm5::Button2Click() {
-    const std::string typed = password->text().toStdString();
-    if (ChangePasswordMode == PasswordWindowMode::SetPassword) {
-        config.Password = HashPassword(typed);
-        config.PasswordEnabled = true;
+void PasswordWindow::OnOk() {
+    const std::string typed = passwordEdit->text().toStdString();
+    if (Mode == PasswordWindowMode::SetPassword) {
+        settings_.Password = HashPassword(typed);
+        settings_.PasswordEnabled = true;
         // A failed save throws before the close: the window stays with
         // its text and OK may be pressed again.
         Actions.SaveSettings();
         close();
         return;
     }
-    if (TypedTextUnlocks(ChangePasswordMode, typed, config.Password)) {
+    if (TypedTextUnlocks(Mode, typed, settings_.Password)) {
         hide();
         Actions.ExitSaver();
     } else {
-        password->clear();
+        passwordEdit->clear();
     }
 }
 
-void TForm5::Button1Click() {
-    if (ChangePasswordMode == PasswordWindowMode::SetPassword) {
+void PasswordWindow::OnCancel() {
+    if (Mode == PasswordWindowMode::SetPassword) {
         close();
         return;
     }
@@ -79,26 +79,26 @@ void TForm5::Button1Click() {
     Actions.StartGracePeriod();
 }
 
-void TForm5::FormPaint() {
-    password->setFocus();
+void PasswordWindow::OnWindowPaint() {
+    passwordEdit->setFocus();
 }
 
-void TForm5::FormDeactivate() {
+void PasswordWindow::OnDeactivate() {
     // Taken back from the loop, once the activation has settled where it
     // went; an open box of this program keeps it.
-    if (isVisible()) QTimer::singleShot(0, this, &TForm5::TakeActivationBack);
+    if (isVisible()) QTimer::singleShot(0, this, &PasswordWindow::TakeActivationBack);
 }
 
-void TForm5::TakeActivationBack() {
+void PasswordWindow::TakeActivationBack() {
     if (!isVisible() || isActiveWindow() || QApplication::activeModalWidget()) return;
     raise();
     // A plain activation request would be ignored when another program
     // took the focus after the last event we saw.
     TakeInputFocus(this);
-    password->setFocus();
+    passwordEdit->setFocus();
 }
 
-void TForm5::paintEvent(QPaintEvent* event) {
+void PasswordWindow::paintEvent(QPaintEvent* event) {
     Form::paintEvent(event);
     // The window paints as a whole when the system asks it to; a control
     // that repaints itself (a button gaining focus) only paints the area
@@ -107,10 +107,10 @@ void TForm5::paintEvent(QPaintEvent* event) {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         own -= child->geometry();
     }
-    if (!own.isEmpty()) FormPaint();
+    if (!own.isEmpty()) OnWindowPaint();
 }
 
-void TForm5::showEvent(QShowEvent* event) {
+void PasswordWindow::showEvent(QShowEvent* event) {
     Form::showEvent(event);
     if (owner_ && owner_->windowHandle() && windowHandle()) {
         windowHandle()->setTransientParent(owner_->windowHandle());
@@ -119,17 +119,17 @@ void TForm5::showEvent(QShowEvent* event) {
     activateWindow();
 }
 
-void TForm5::hideEvent(QHideEvent* event) {
+void PasswordWindow::hideEvent(QHideEvent* event) {
     Form::hideEvent(event);
     // A key typed after the window went belongs to the saver again.
     if (owner_ && owner_->isVisible()) owner_->activateWindow();
 }
 
-void TForm5::keyPressEvent(QKeyEvent* event) {
+void PasswordWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Button2->click();
+        okButton->click();
     } else if (event->key() == Qt::Key_Escape) {
-        Button1->click();
+        cancelButton->click();
     } else if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
         // Under the keyboard grab no window manager sees Alt+F4.
         close();
@@ -138,7 +138,7 @@ void TForm5::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-bool TForm5::event(QEvent* event) {
-    if (event->type() == QEvent::WindowDeactivate) Guarded([this] { FormDeactivate(); });
+bool PasswordWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowDeactivate) Guarded([this] { OnDeactivate(); });
     return Form::event(event);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The saver window: borderless, on top of everything, covering the primary
-// screen, without a mouse pointer. Its drawing area DXDraw1 fills it and
-// holds the keyboard focus; the frame timer DXTimer1 runs the frame step.
+// screen, without a mouse pointer. Its drawing area display fills it and
+// holds the keyboard focus; the frame timer frameTimer runs the frame step.
 #include <QSize>
+
+#include <array>
 
 #include <cstdint>
 #include <functional>
@@ -18,68 +20,74 @@ class FrameTimer;
 class MediaPlayer;
 class PictureDecodes;
 class SaverDisplay;
+struct SaverRun;
+struct Settings;
 class Timer;
 
-class TForm1 : public Form {
+class SaverWindow : public Form {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    SaverWindow(const Settings& settings, SaverRun& run, QWidget* parent = nullptr);
+    ~SaverWindow() override;
 
     void ShowAsMainForm() override;
 
     // The buffer size of a screen mode: 0 640x480, 1 800x600, 2 1024x768,
     // anything else 640x480.
     static QSize ModeSize(uint8_t screenMode);
-    // Sets up the display at the size of config.ScreenMode, 16 bits a pixel,
+    const Settings& UserSettings() const { return settings_; }
+    SaverRun& Run() { return run_; }
+
+    // Sets up the display at the size of the settings' screen mode, 16 bits a pixel,
     // with a black buffer. Raises EDirectDrawError when it cannot.
     void SetDisplayMode();
     // The frame step: advances the orbit, then draws and presents a frame
     // when the display can be drawn on.
-    void DXTimer1Timer();
+    void OnFrame();
     // The window was painted by the system: the display is restored to black.
-    void FormPaint();
+    void OnWindowPaint();
 
     // The picture timer: the next slot in turn gets a new random picture.
-    void BitMapTimerTimer();
+    void OnPictureChange();
     // The background timer: a new random background, when backgrounds are on.
-    void backgroundTimerTimer();
+    void OnBackgroundChange();
     // The grace period is over.
-    void MouseExitTimerTimer();
+    void OnGraceOver();
     // Input on the drawing area: every move is counted and the sixth and
     // later ones count as activity; a typed character always does.
-    void DXDraw1MouseMove();
-    void DXDraw1KeyPress();
+    void OnDisplayMouseMove();
+    void OnDisplayKeyPress();
     // The player's notification: the end of a play.
-    void MusicNotify();
-    // The music's requests, made of the player Music. The start-up opens
+    void OnSongEnd();
+    // The music's requests, made of the window's media player. The start-up opens
     // its song at once (a song that cannot open ends the start); the songs
     // that follow open in the background, so the frames keep their time.
     enum class SongOpening { AtOnce, InBackground };
-    MusicPlayerActions MusicActions(SongOpening opening);
+    MusicPlayerActions PlayerActions(SongOpening opening);
 
-    SaverDisplay* DXDraw1;
-    FrameTimer* DXTimer1;  // interval 1, active only, disabled at creation
-    Timer* BitMapTimer;      // picture changes, every PicChangeSpeed ms
-    Timer* backgroundTimer;  // background changes, every BackGroundSpeed ms
-    Timer* MouseExitTimer;   // the grace period: 2000 ms, fires once per enabling
-    PictureSlot pic1, pic2, pic3, pic4;
-    PictureSlot backgroundpic;
+    SaverDisplay* display;
+    FrameTimer* frameTimer;             // interval 1, active only, disabled at creation
+    Timer* pictureChangeTimer;          // picture changes, every PicChangeSpeed ms
+    Timer* backgroundChangeTimer;       // background changes, every BackGroundSpeed ms
+    Timer* graceTimer;                  // the grace period: 2000 ms, fires once per enabling
+    std::array<PictureSlot, 4> pictureSlots;  // the four pictures on the orbit, in turn order
+    PictureSlot backgroundSlot;
     // Decodes the pictures and backgrounds of the timed changes off the GUI
     // thread; the start-up loads its first pictures directly.
-    std::unique_ptr<PictureDecodes> Decodes;
-    MediaPlayer* Music;  // the songs; closes the open one when the window goes
+    std::unique_ptr<PictureDecodes> decodes;
+    MediaPlayer* player;  // the songs; closes the open one when the window goes
 
     // What the reaction to the user needs of the rest of the program;
     // handed in by app/ where the saver run is set up.
     UserActivityActions Activity;
 
-    // The window's own input, for the parts DXDraw1 does not cover or when
-    // the window itself has the focus. FormKeyDown gets Qt's key code;
-    // FormKeyPress the typed character (UTF-8), as DXDraw1's OnKeyPress.
-    std::function<void()> FormMouseMove;
-    std::function<void(int key)> FormKeyDown;
-    std::function<void(const std::string& text)> FormKeyPress;
+    // The window's own input, for the parts the display does not cover or
+    // when the window itself has the focus. OnWindowKeyDown gets Qt's key
+    // code; OnWindowKeyPress the typed character (UTF-8), as the display's
+    // OnKeyPress.
+    std::function<void()> OnWindowMouseMove;
+    std::function<void(int key)> OnWindowKeyDown;
+    std::function<void(const std::string& text)> OnWindowKeyPress;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,10 +95,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    const Settings& settings_;
+    SaverRun& run_;
+
     Timer* MakeTimer(std::function<void()> handler);
     // A qualifying event: the reaction to the user, with the grace period
-    // running while MouseExitTimer is enabled.
+    // running while graceTimer is enabled.
     void ReportActivity();
 };
 
-extern TForm1* Form1;

@@ -15,7 +15,7 @@
 #include "display/FrameTimer.h"
 #include "display/SaverDisplay.h"
 #include "saver/SaverRun.h"
-#include "saver/TForm1.h"
+#include "saver/SaverWindow.h"
 #include "settings/Settings.h"
 #include "tests/archive/TestFiles.h"
 #include "ui/MessageBox.h"
@@ -27,45 +27,44 @@ uint16_t Pixel(const QImage& image, int x, int y) {
     return reinterpret_cast<const uint16_t*>(image.constScanLine(y))[x];
 }
 
-class TForm1Test : public ::testing::Test {
+class SaverWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        config = Settings();
-        FreshRun();
-    }
     void TearDown() override {
         form.reset();
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     }
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+    // The record and the run the window under test reads and changes.
+    Settings settings;
+    SaverRun run;
+    std::unique_ptr<SaverWindow> form = std::make_unique<SaverWindow>(settings, run);
 };
 
-TEST_F(TForm1Test, ComponentsAtCreation) {
-    EXPECT_FALSE(form->DXTimer1->Enabled());
-    EXPECT_EQ(form->DXTimer1->Interval(), 1);
-    EXPECT_TRUE(form->DXTimer1->ActiveOnly());
+TEST_F(SaverWindowTest, ComponentsAtCreation) {
+    EXPECT_FALSE(form->frameTimer->Enabled());
+    EXPECT_EQ(form->frameTimer->Interval(), 1);
+    EXPECT_TRUE(form->frameTimer->ActiveOnly());
     // The grace period: two seconds to the millisecond, off until the
     // start-up enables it.
-    EXPECT_EQ(form->MouseExitTimer->Interval(), 2000);
-    EXPECT_EQ(form->MouseExitTimer->Type(), Qt::PreciseTimer);
-    EXPECT_FALSE(form->MouseExitTimer->Enabled());
-    EXPECT_FALSE(form->DXDraw1->Initialized());
-    EXPECT_TRUE(form->DXDraw1->hasMouseTracking());
-    EXPECT_EQ(form->DXDraw1->cursor().shape(), Qt::BlankCursor);
-    EXPECT_TRUE(form->pic1.Empty());
-    EXPECT_TRUE(form->backgroundpic.Empty());
+    EXPECT_EQ(form->graceTimer->Interval(), 2000);
+    EXPECT_EQ(form->graceTimer->Type(), Qt::PreciseTimer);
+    EXPECT_FALSE(form->graceTimer->Enabled());
+    EXPECT_FALSE(form->display->Initialized());
+    EXPECT_TRUE(form->display->hasMouseTracking());
+    EXPECT_EQ(form->display->cursor().shape(), Qt::BlankCursor);
+    EXPECT_TRUE(form->pictureSlots[0].Empty());
+    EXPECT_TRUE(form->backgroundSlot.Empty());
     EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
-TEST_F(TForm1Test, DisplayModeSetsTheBufferSize) {
+TEST_F(SaverWindowTest, DisplayModeSetsTheBufferSize) {
     struct Case { int screenMode; int width, height; };
     const Case cases[] = {{0, 640, 480}, {1, 800, 600}, {2, 1024, 768}, {3, 640, 480}, {255, 640, 480}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screenMode);
-        config.ScreenMode = static_cast<uint8_t>(c.screenMode);
+        settings.ScreenMode = static_cast<uint8_t>(c.screenMode);
         form->SetDisplayMode();
-        SaverDisplay& display = *form->DXDraw1;
+        SaverDisplay& display = *form->display;
         ASSERT_TRUE(display.Initialized());
         EXPECT_EQ(display.ScreenWidth(), c.width);
         EXPECT_EQ(display.ScreenHeight(), c.height);
@@ -76,68 +75,68 @@ TEST_F(TForm1Test, DisplayModeSetsTheBufferSize) {
     }
 }
 
-TEST_F(TForm1Test, FrameAdvancesWhileHiddenButDrawsOnlyWhenShown) {
-    OrbitState& Orbit = CurrentRun().Orbit;
-    config.ScreenMode = 0;
-    config.Separation = 0;
-    config.RotateSpeed = 0;
+TEST_F(SaverWindowTest, FrameAdvancesWhileHiddenButDrawsOnlyWhenShown) {
+    OrbitState& Orbit = run.Orbit;
+    settings.ScreenMode = 0;
+    settings.Separation = 0;
+    settings.RotateSpeed = 0;
     Orbit.SeparationFactor = 0.7;
     form->SetDisplayMode();
     QImage red(10, 10, QImage::Format_RGB16);
     red.fill(0xf800);
-    form->pic1.Assign(red);
+    form->pictureSlots[0].Assign(red);
 
-    form->DXTimer1Timer();  // hidden: nothing can be drawn
+    form->OnFrame();  // hidden: nothing can be drawn
     EXPECT_EQ(Orbit.CentreX, 320);
     EXPECT_EQ(Orbit.SlotX[0], 320 + 224 - 5);
-    EXPECT_EQ(Pixel(form->DXDraw1->Buffer(), Orbit.SlotX[0], Orbit.SlotY[0]), 0);
+    EXPECT_EQ(Pixel(form->display->Buffer(), Orbit.SlotX[0], Orbit.SlotY[0]), 0);
 
     form->ShowAsMainForm();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->DXTimer1Timer();
-    EXPECT_EQ(Pixel(form->DXDraw1->Buffer(), Orbit.SlotX[0], Orbit.SlotY[0]), 0xf800);
+    form->OnFrame();
+    EXPECT_EQ(Pixel(form->display->Buffer(), Orbit.SlotX[0], Orbit.SlotY[0]), 0xf800);
 }
 
-TEST_F(TForm1Test, PaintRestoresTheDisplayToBlack) {
+TEST_F(SaverWindowTest, PaintRestoresTheDisplayToBlack) {
     form->SetDisplayMode();
     form->ShowAsMainForm();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->DXDraw1->Buffer().fill(0xffff);
-    form->FormPaint();
-    EXPECT_EQ(Pixel(form->DXDraw1->Buffer(), 100, 100), 0);
+    form->display->Buffer().fill(0xffff);
+    form->OnWindowPaint();
+    EXPECT_EQ(Pixel(form->display->Buffer(), 100, 100), 0);
 }
 
-TEST_F(TForm1Test, TypedCharactersOnTheDrawingAreaReachOnlyItsHandler) {
+TEST_F(SaverWindowTest, TypedCharactersOnTheDrawingAreaReachOnlyItsHandler) {
     std::vector<std::string> typed;
     int formKeys = 0;
-    form->DXDraw1->OnKeyPress = [&](const std::string& text) { typed.push_back(text); };
-    form->FormKeyDown = [&](int) { ++formKeys; };
-    form->FormKeyPress = [&](const std::string&) { ++formKeys; };
+    form->display->OnKeyPress = [&](const std::string& text) { typed.push_back(text); };
+    form->OnWindowKeyDown = [&](int) { ++formKeys; };
+    form->OnWindowKeyPress = [&](const std::string&) { ++formKeys; };
     form->ShowAsMainForm();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    ASSERT_EQ(QApplication::focusWidget(), form->DXDraw1);
+    ASSERT_EQ(QApplication::focusWidget(), form->display);
 
-    QTest::keyClick(form->DXDraw1, Qt::Key_A);
-    QTest::keyClick(form->DXDraw1, Qt::Key_Return);
-    QTest::keyClick(form->DXDraw1, Qt::Key_Escape);
-    QTest::keyClick(form->DXDraw1, Qt::Key_Tab);
-    QTest::keyClick(form->DXDraw1, Qt::Key_Shift);   // types nothing
-    QTest::keyClick(form->DXDraw1, Qt::Key_Left);    // types nothing
-    QTest::keyClick(form->DXDraw1, Qt::Key_Delete);  // types nothing
+    QTest::keyClick(form->display, Qt::Key_A);
+    QTest::keyClick(form->display, Qt::Key_Return);
+    QTest::keyClick(form->display, Qt::Key_Escape);
+    QTest::keyClick(form->display, Qt::Key_Tab);
+    QTest::keyClick(form->display, Qt::Key_Shift);   // types nothing
+    QTest::keyClick(form->display, Qt::Key_Left);    // types nothing
+    QTest::keyClick(form->display, Qt::Key_Delete);  // types nothing
     EXPECT_EQ(typed, (std::vector<std::string>{"a", "\r", "\x1b", "\t"}));
     EXPECT_EQ(formKeys, 0);
-    EXPECT_EQ(QApplication::focusWidget(), form->DXDraw1);
+    EXPECT_EQ(QApplication::focusWidget(), form->display);
 }
 
-TEST_F(TForm1Test, MouseMovesOverTheDrawingAreaReachItsHandler) {
+TEST_F(SaverWindowTest, MouseMovesOverTheDrawingAreaReachItsHandler) {
     int moves = 0;
     int formMoves = 0;
-    form->DXDraw1->OnMouseMove = [&] { ++moves; };
-    form->FormMouseMove = [&] { ++formMoves; };
+    form->display->OnMouseMove = [&] { ++moves; };
+    form->OnWindowMouseMove = [&] { ++formMoves; };
     form->ShowAsMainForm();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QTest::mouseMove(form->DXDraw1, QPoint(10, 10));
-    QTest::mouseMove(form->DXDraw1, QPoint(20, 30));
+    QTest::mouseMove(form->display, QPoint(10, 10));
+    QTest::mouseMove(form->display, QPoint(20, 30));
     EXPECT_GE(moves, 1);
     EXPECT_EQ(formMoves, 0);
 }
@@ -156,7 +155,7 @@ struct BackgroundCase {
 
 void PrintTo(const BackgroundCase& c, std::ostream* out) { *out << c.name; }
 
-class BackgroundChangeTest : public TForm1Test,
+class BackgroundChangeTest : public SaverWindowTest,
                              public ::testing::WithParamInterface<BackgroundCase> {};
 
 TEST_P(BackgroundChangeTest, LoadsAndDeletesItsExtractedFile) {
@@ -174,21 +173,20 @@ TEST_P(BackgroundChangeTest, LoadsAndDeletesItsExtractedFile) {
     ASSERT_TRUE(green.save(&device, "BMP"));
     if (!c.valid) bitmap.truncate(30);
     WriteFile("bg.ar", Entry("wall.bmp", bitmap.toStdString()));
-    SaverRun& run = CurrentRun();
     run.Selection.BackgroundsArchive = (folder / "bg.ar").string();
-    run.backgroundfiles = {"wall.bmp"};
+    run.backgrounds = {"wall.bmp"};
     std::vector<std::string> reports;
     const MessageBoxFunction previous = SetMessageBoxHook(
         [&](const std::string&, const std::string& text, MessageIcon) { reports.push_back(text); });
 
-    config.BackGroundEnabled = true;
-    form->backgroundTimerTimer();
+    settings.BackGroundEnabled = true;
+    form->OnBackgroundChange();
     EXPECT_EQ(run.CurrentBackgroundFile, "wall.bmp");
     EXPECT_FALSE(fs::exists(folder / "wall.bmp"));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return form->backgroundpic.Width() == 8 || !reports.empty(); }, 10000));
+        [&] { return form->backgroundSlot.Width() == 8 || !reports.empty(); }, 10000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->backgroundpic.Width(), c.width);
+    EXPECT_EQ(form->backgroundSlot.Width(), c.width);
     EXPECT_EQ(reports, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
 
     SetMessageBoxHook(previous);

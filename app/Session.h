@@ -1,0 +1,45 @@
+#pragma once
+// Everything one run of the program owns: the user's settings, the state of
+// a saver run, and the windows its run mode made. main() makes one session
+// and app/ hands each part what it uses of it; nothing of it is global, so
+// a test makes a fresh one.
+#include <memory>
+
+#include "saver/SaverRun.h"
+#include "settings/Settings.h"
+
+class ControlPanel;
+class PasswordWindow;
+class SaverWindow;
+class ScreenCovers;
+class ScreenHold;
+
+struct Session {
+    Session();
+    // Frees what is left, in the order of FreeWindows.
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Lets the screen go, takes the covers of the other screens away, then
+    // frees the saver window, the Control Panel and the password window in
+    // this order; windows never made are skipped.
+    void FreeWindows();
+    // Removes the saver run's private working folder with whatever is left
+    // in it.
+    void LeaveWorkingFolder();
+
+    // The user's settings, loaded by the run mode that needs them.
+    Settings settings;
+    // The state of the saver run; untouched in the other run modes.
+    SaverRun run;
+    // The windows of the run mode, each null until it is made.
+    std::unique_ptr<SaverWindow> saverWindow;
+    std::unique_ptr<ControlPanel> controlPanel;
+    std::unique_ptr<PasswordWindow> passwordWindow;
+    // Black windows over the screens the saver does not draw on.
+    std::unique_ptr<ScreenCovers> screenCovers;
+    // Held while a saver run asks for a password: the keyboard and the
+    // pointer are the saver's, and its window refuses to close.
+    std::unique_ptr<ScreenHold> screenHold;
+};
