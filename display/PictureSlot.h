@@ -1,7 +1,7 @@
 #pragma once
-// One picture held in memory for the saver's frames: a picture slot of the
-// saver window (pic1 ... pic4, backgroundpic). It keeps the picture in the
-// off-screen buffer's pixel format, so drawing it is a plain copy.
+// One picture held in memory for the saver's frames: one of the saver
+// window's four picture slots or its background slot. It keeps the picture
+// in the off-screen buffer's pixel format, so drawing it is a plain copy.
 #include <QImage>
 
 #include <atomic>

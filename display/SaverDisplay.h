@@ -1,5 +1,5 @@
 #pragma once
-// The saver's drawing area (DXDraw1): an off-screen buffer of the display
+// The saver display, the saver's drawing area: an off-screen buffer of the display
 // mode's size in 16 bits a pixel (RGB565), drawn into by the frame step and
 // presented scaled to the whole area, aspect ratio kept, with black bars.
 // The present runs on the GPU through OpenGL where there is OpenGL, and

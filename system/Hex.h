@@ -1,7 +1,7 @@
 #pragma once
 // Hex digits as the registry editor's files and the password's stored form
 // write bytes. Header-only, so the small libraries at the bottom use it
-// without linking the platform library.
+// without linking a library above them.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // Little-endian integers as the registry (REG_DWORD), the content archives
 // and WAV files store them: the lowest byte first. Header-only, so the tools
-// that link no platform library use it too.
+// that link no library above it use it too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
