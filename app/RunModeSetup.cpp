@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/Wiring.h"
-#include "controlpanel/TForm2.h"
+#include "controlpanel/ControlPanel.h"
 #include "display/ScreenCovers.h"
 #include "display/ScreenHold.h"
 #include "password/TForm5.h"
@@ -22,7 +22,7 @@ std::unique_ptr<ScreenHold> screenHold;
 // Black windows over the screens the saver does not draw on.
 std::unique_ptr<ScreenCovers> screenCovers;
 // The Control Panel of the settings run.
-TForm2* controlPanel = nullptr;
+ControlPanel* controlPanel = nullptr;
 
 void SetUpSaver() {
     // Extracted pictures, backgrounds and songs land in the run's private
@@ -56,7 +56,7 @@ void SetUpPasswordSetting() {
 }
 
 void SetUpSettings() {
-    controlPanel = new TForm2(config);
+    controlPanel = new ControlPanel(config);
 }
 
 template <class FormClass>

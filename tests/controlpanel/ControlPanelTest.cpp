@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "controlpanel/TForm2.h"
+#include "controlpanel/ControlPanel.h"
 #include "registry/Registry.h"
 #include "settings/Settings.h"
 #include "ui/Application.h"
@@ -109,7 +109,7 @@ protected:
     // Opens the window as the settings run does and waits for its first
     // activation.
     void Open() {
-        form = std::make_unique<TForm2>(settings);
+        form = std::make_unique<ControlPanel>(settings);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         ASSERT_TRUE(form->Activated());
@@ -137,7 +137,7 @@ protected:
     void Press(Qt::Key key) { QTest::keyClick(form.get(), key); }
 
     std::string dir_;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<ControlPanel> form;
     std::vector<std::string> errors;
     std::vector<std::string> asked;
     std::vector<std::string> opened;
@@ -157,60 +157,60 @@ struct OpeningCase {
     const char* name;
     Values stored;
     bool systemPassword;
-    std::function<void(const TForm2&)> shown;
+    std::function<void(const ControlPanel&)> shown;
     Values saved;  // what Enter ("Done") stores
 };
 
 const OpeningCase kOpenings[] = {
     {"backgrounds force 640x480", {{"BackGroundEnabled", 1}, {"ScreenMode", 2}}, false,
-     [](const TForm2& f) {
+     [](const ControlPanel& f) {
          EXPECT_TRUE(f.backgrounds->Checked());
          EXPECT_EQ(f.screenmode->currentText(), "640x480 High Colour");
      },
      {{"ScreenMode", 0}, {"BackGroundEnabled", 1}}},
     {"without backgrounds the stored mode shows", {{"BackGroundEnabled", 0}, {"ScreenMode", 2}},
-     false, [](const TForm2& f) { EXPECT_EQ(f.screenmode->ItemIndex(), 2); }, {{"ScreenMode", 2}}},
+     false, [](const ControlPanel& f) { EXPECT_EQ(f.screenmode->ItemIndex(), 2); }, {{"ScreenMode", 2}}},
     {"picture change speed above the bar", {{"PicChangeSpeed", 250000}}, false,
-     [](const TForm2& f) {
+     [](const ControlPanel& f) {
          EXPECT_EQ(f.picchangespeedbar->Position(), 100000);
          EXPECT_EQ(f.Edit1->text(), "100000");
      },
      {{"PicChangeSpeed", 100000}}},
     {"picture change speed below the bar", {{"PicChangeSpeed", -5}}, false,
-     [](const TForm2& f) {
+     [](const ControlPanel& f) {
          EXPECT_EQ(f.picchangespeedbar->Position(), 0);
          EXPECT_EQ(f.Edit1->text(), "0");
          EXPECT_EQ(settings.PicChangeSpeed, -5);
      },
      {{"PicChangeSpeed", -5}}},
     {"rotation above the bar", {{"RotateSpeed", 5000}}, false,
-     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "10.00"); }, {{"RotateSpeed", 1000}}},
+     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "10.00"); }, {{"RotateSpeed", 1000}}},
     {"rotation below the bar", {{"RotateSpeed", -3}}, false,
-     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "0.00"); }, {{"RotateSpeed", -3}}},
+     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "0.00"); }, {{"RotateSpeed", -3}}},
     {"rotation 0", {{"RotateSpeed", 0}}, false,
-     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "0.00"); }, {{"RotateSpeed", 0}}},
+     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "0.00"); }, {{"RotateSpeed", 0}}},
     {"rotation 5", {{"RotateSpeed", 5}}, false,
-     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "0.05"); }, {{"RotateSpeed", 5}}},
+     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "0.05"); }, {{"RotateSpeed", 5}}},
     {"rotation 100", {{"RotateSpeed", 100}}, false,
-     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "1.00"); }, {{"RotateSpeed", 100}}},
+     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "1.00"); }, {{"RotateSpeed", 100}}},
     {"rotation 105", {{"RotateSpeed", 105}}, false,
-     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "1.05"); }, {{"RotateSpeed", 105}}},
+     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "1.05"); }, {{"RotateSpeed", 105}}},
     {"rotation 1000", {{"RotateSpeed", 1000}}, false,
-     [](const TForm2& f) { EXPECT_EQ(f.Edit2->text(), "10.00"); }, {{"RotateSpeed", 1000}}},
+     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "10.00"); }, {{"RotateSpeed", 1000}}},
     {"background speed above the bar", {{"BackGroundSpeed", 100001}}, false,
-     [](const TForm2& f) { EXPECT_EQ(f.Edit3->text(), "100000"); }, {{"BackGroundSpeed", 100000}}},
+     [](const ControlPanel& f) { EXPECT_EQ(f.Edit3->text(), "100000"); }, {{"BackGroundSpeed", 100000}}},
     {"background speed below the bar", {{"BackGroundSpeed", -1}}, false,
-     [](const TForm2& f) { EXPECT_EQ(f.Edit3->text(), "0"); }, {{"BackGroundSpeed", -1}}},
+     [](const ControlPanel& f) { EXPECT_EQ(f.Edit3->text(), "0"); }, {{"BackGroundSpeed", -1}}},
     {"music 7 selects no button", {{"Music", 7}}, false,
-     [](const TForm2& f) {
+     [](const ControlPanel& f) {
          EXPECT_TRUE(f.MusicNever->Checked());
          EXPECT_EQ(settings.Music, 7);
      },
      {{"Music", 7}}},
     {"separation out only", {{"Separation", 2}}, false,
-     [](const TForm2& f) { EXPECT_TRUE(f.SeparationOutOnly->Checked()); }, {{"Separation", 2}}},
+     [](const ControlPanel& f) { EXPECT_TRUE(f.SeparationOutOnly->Checked()); }, {{"Separation", 2}}},
     {"the system's password flag ticks Password On", {{"BackGroundEnabled", 0}}, true,
-     [](const TForm2& f) {
+     [](const ControlPanel& f) {
          EXPECT_TRUE(f.passwordenabledbox->Checked());
          EXPECT_FALSE(settings.PasswordEnabled);
      },

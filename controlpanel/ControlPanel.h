@@ -22,11 +22,11 @@
 
 struct Settings;
 
-class TForm2 : public Form {
+class ControlPanel : public Form {
     Q_OBJECT
 public:
     // The window shows and edits `settings`, which must outlive it.
-    explicit TForm2(Settings& settings, QWidget* parent = nullptr);
+    explicit ControlPanel(Settings& settings, QWidget* parent = nullptr);
 
     // Sets every control from the record, each field read afresh at its
     // step, since the handlers a step sets off may change the record.

@@ -1,4 +1,4 @@
-#include "controlpanel/TForm2.h"
+#include "controlpanel/ControlPanel.h"
 
 #include <QIcon>
 #include <QTextBlockFormat>
@@ -75,7 +75,7 @@ QString DegreeText(int position) {
     return QString("%1.%2").arg(position / 100).arg(position % 100, 2, 10, QChar('0'));
 }
 
-TForm2::TForm2(Settings& settings, QWidget* parent) : Form(parent), settings_(settings) {
+ControlPanel::ControlPanel(Settings& settings, QWidget* parent) : Form(parent), settings_(settings) {
     InitLogos();
     setWindowTitle("Control Panel");
     // A fixed-size dialog frame with a close box only.
@@ -96,7 +96,7 @@ TForm2::TForm2(Settings& settings, QWidget* parent) : Form(parent), settings_(se
     SetCancelButton(Button4);
 }
 
-void TForm2::CreateTopStrip() {
+void ControlPanel::CreateTopStrip() {
     Image1 = new PictureBox(this);
     Image1->setGeometry(8, 0, 169, 113);
     Image1->SetPicture(QImage(":/logos/logo-colour.bmp"));
@@ -122,7 +122,7 @@ void TForm2::CreateTopStrip() {
     all.mergeBlockFormat(centred);
 }
 
-void TForm2::CreateInformation() {
+void ControlPanel::CreateInformation() {
     GroupBox2 = new QGroupBox("The Information", this);
     GroupBox2->setGeometry(8, 112, 457, 65);
     Label9 = AutoLabel("Version:", GroupBox2, 16, 16);
@@ -156,7 +156,7 @@ void TForm2::CreateInformation() {
     Memo2->hide();
 }
 
-void TForm2::CreateOptions() {
+void ControlPanel::CreateOptions() {
     GroupBox1 = new QGroupBox("The Options", this);
     GroupBox1->setGeometry(8, 176, 457, 257);
     CreatePictureControls();
@@ -166,7 +166,7 @@ void TForm2::CreateOptions() {
     CreateSpeedRows();
 }
 
-void TForm2::CreatePictureControls() {
+void ControlPanel::CreatePictureControls() {
     Label1 = new Label("Pictures", GroupBox1);
     Label1->move(16, 16);
     Label1->adjustSize();
@@ -182,7 +182,7 @@ void TForm2::CreatePictureControls() {
     Button3->setToolTip("Delete the selected picture");
 }
 
-void TForm2::CreateModeAndMusic() {
+void ControlPanel::CreateModeAndMusic() {
     Label2 = AutoLabel("Screen Mode", GroupBox1, 248, 16);
     screenmode = new ComboBox(GroupBox1);
     screenmode->setGeometry(248, 32, 145, 21);
@@ -200,7 +200,7 @@ void TForm2::CreateModeAndMusic() {
     MusicNever->setChecked(true);
 }
 
-void TForm2::CreateSeparation() {
+void ControlPanel::CreateSeparation() {
     GroupBox3 = new QGroupBox("Separation", GroupBox1);
     GroupBox3->setGeometry(336, 64, 105, 73);
     SeparationConstant = Radio("Constant", GroupBox3, QRect(8, 16, 81, 17));
@@ -209,7 +209,7 @@ void TForm2::CreateSeparation() {
     SeparationConstant->setChecked(true);
 }
 
-void TForm2::CreateButtons() {
+void ControlPanel::CreateButtons() {
     passwordenabledbox = new CheckBox("Password On", GroupBox1);
     passwordenabledbox->setGeometry(352, 136, 89, 25);
     passwordenabledbox->hide();
@@ -223,7 +223,7 @@ void TForm2::CreateButtons() {
     Label16->setWordWrap(true);
 }
 
-void TForm2::CreateSpeedRows() {
+void ControlPanel::CreateSpeedRows() {
     // Each row: a caption above, a text on each side of the bar, the value
     // on the right.
     struct Row {
@@ -256,7 +256,7 @@ void TForm2::CreateSpeedRows() {
     }
 }
 
-void TForm2::ConnectHandlers() {
+void ControlPanel::ConnectHandlers() {
     screenmode->OnChange = [this] { screenmodeChange(); };
     MusicNever->OnClick = [this] { MusicNeverClick(); };
     MusicPlayOnce->OnClick = [this] { MusicPlayOnceClick(); };
@@ -279,7 +279,7 @@ void TForm2::ConnectHandlers() {
     Label11->OnClick = [this] { Label11Click(); };
 }
 
-void TForm2::FormActivate() {
+void ControlPanel::FormActivate() {
     const std::string mode = UpperCase(Application::ParamStr(1));
     if (mode == "/A" || mode == "/S" || mode == "/P") return;
     // The first load writes the defaults of missing values into the store,
@@ -295,7 +295,7 @@ void TForm2::FormActivate() {
     pictures->Edit([](NameList& names) { LoadCustomPictures(names); });
 }
 
-void TForm2::ShowSettings() {
+void ControlPanel::ShowSettings() {
     SelectOne({MusicNever, MusicPlayOnce, MusicRepeatedly}, settings_.Music);
     SelectOne({SeparationConstant, SeparationInOut, SeparationOutOnly}, settings_.Separation);
     backgrounds->SetChecked(settings_.BackGroundEnabled);
@@ -309,7 +309,7 @@ void TForm2::ShowSettings() {
     if (settings_.ScreenMode <= 2) screenmode->SetItemIndex(settings_.ScreenMode);
 }
 
-void TForm2::screenmodeChange() {
+void ControlPanel::screenmodeChange() {
     const int picked = screenmode->ItemIndex();
     if (picked == 2) {
         if (!AskOkCancel("Warning",
@@ -329,47 +329,47 @@ void TForm2::screenmodeChange() {
     }
 }
 
-void TForm2::MusicNeverClick() { settings_.Music = 0; }
-void TForm2::MusicPlayOnceClick() { settings_.Music = 1; }
-void TForm2::MusicRepeatedlyClick() { settings_.Music = 2; }
-void TForm2::SeparationConstantClick() { settings_.Separation = 0; }
-void TForm2::SeparationInOutClick() { settings_.Separation = 1; }
-void TForm2::SeparationOutOnlyClick() { settings_.Separation = 2; }
+void ControlPanel::MusicNeverClick() { settings_.Music = 0; }
+void ControlPanel::MusicPlayOnceClick() { settings_.Music = 1; }
+void ControlPanel::MusicRepeatedlyClick() { settings_.Music = 2; }
+void ControlPanel::SeparationConstantClick() { settings_.Separation = 0; }
+void ControlPanel::SeparationInOutClick() { settings_.Separation = 1; }
+void ControlPanel::SeparationOutOnlyClick() { settings_.Separation = 2; }
 
-void TForm2::picchangespeedbarChange() {
+void ControlPanel::picchangespeedbarChange() {
     settings_.PicChangeSpeed = picchangespeedbar->Position();
     Edit1->setText(QString::number(settings_.PicChangeSpeed));
 }
 
-void TForm2::picrotatebarChange() {
+void ControlPanel::picrotatebarChange() {
     settings_.RotateSpeed = picrotatebar->Position();
     Edit2->setText(DegreeText(settings_.RotateSpeed));
 }
 
-void TForm2::backgroundbarChange() {
+void ControlPanel::backgroundbarChange() {
     settings_.BackGroundSpeed = backgroundbar->Position();
     Edit3->setText(QString::number(settings_.BackGroundSpeed));
 }
 
-void TForm2::backgroundsClick() {
+void ControlPanel::backgroundsClick() {
     settings_.BackGroundEnabled = backgrounds->Checked();
     if (settings_.BackGroundEnabled) settings_.ScreenMode = 0;
     ShowSettings();
 }
 
-void TForm2::passwordenabledboxClick() {
+void ControlPanel::passwordenabledboxClick() {
     // The box can only switch the password off; the desktop's own flag is
     // what switches it on.
     if (passwordenabledbox->Checked()) settings_.PasswordEnabled = false;
 }
 
-void TForm2::Label1DblClick() {
+void ControlPanel::Label1DblClick() {
     Memo2->show();
     Memo2->raise();
     passwordenabledbox->show();
 }
 
-void TForm2::Button2Click() {
+void ControlPanel::Button2Click() {
     // Any file is taken as it is, duplicates too: the saver skips what it
     // cannot use when it picks.
     if (const std::optional<std::string> path = ChoosePictureFile(this)) {
@@ -377,36 +377,36 @@ void TForm2::Button2Click() {
     }
 }
 
-void TForm2::Button3Click() {
+void ControlPanel::Button3Click() {
     const int selected = pictures->ItemIndex();
     if (selected >= 0) pictures->Delete(selected);
 }
 
-void TForm2::picturesClick() {
+void ControlPanel::picturesClick() {
     const int selected = pictures->ItemIndex();
     if (selected < 0) return;
     const std::string& name = pictures->Items()[static_cast<size_t>(selected)];
     if (RegularFileExists(name)) preview->LoadFromFile(name);
 }
 
-void TForm2::Button1Click() {
+void ControlPanel::Button1Click() {
     SaveSettings(settings_);
     SaveCustomPictures(pictures->Items());
     hide();
     close();
 }
 
-void TForm2::Button4Click() {
+void ControlPanel::Button4Click() {
     hide();
     close();
 }
 
-void TForm2::Button6Click() {
+void ControlPanel::Button6Click() {
     WriteDefaultSettings();
     LoadSettings(settings_);
     ShowSettings();
 }
 
-void TForm2::Label11Click() {
+void ControlPanel::Label11Click() {
     ShellOpen(kFanSiteAddress);
 }
