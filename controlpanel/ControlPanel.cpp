@@ -296,7 +296,25 @@ void ControlPanel::OnFirstActivation() {
     for (int index = 0; index <= 4; ++index) {
         commandLineMemo->appendPlainText(QString::fromLocal8Bit(Application::ParamStr(index)));
     }
-    pictureList->Edit([](NameList& names) { LoadCustomPictures(names); });
+    LoadPictureList();
+}
+
+void ControlPanel::LoadPictureList() {
+    // The record's list becomes the stored one. A stored path that cannot
+    // be read ends the load with an error; the paths read before it stay in
+    // the record and show.
+    settings_.CustomPictures.clear();
+    try {
+        LoadCustomPictures(settings_.CustomPictures);
+    } catch (...) {
+        ShowPictureList();
+        throw;
+    }
+    ShowPictureList();
+}
+
+void ControlPanel::ShowPictureList() {
+    pictureList->Edit([this](NameList& shown) { shown = settings_.CustomPictures; });
 }
 
 void ControlPanel::ShowSettings() {
@@ -375,27 +393,32 @@ void ControlPanel::OnRevealHiddenParts() {
 
 void ControlPanel::OnAddPicture() {
     // Any file is taken as it is, duplicates too: the saver skips what it
-    // cannot use when it picks.
+    // cannot use when it picks. The list box gets the new row on its own
+    // rather than being filled afresh, so that a selected row stays
+    // selected.
     if (const std::optional<std::string> path = ChoosePictureFile(this)) {
+        settings_.CustomPictures.push_back(*path);
         pictureList->Append(*path);
     }
 }
 
 void ControlPanel::OnDeletePicture() {
     const int selected = pictureList->ItemIndex();
-    if (selected >= 0) pictureList->Delete(selected);
+    if (selected < 0) return;
+    pictureList->Delete(selected);
+    settings_.CustomPictures.erase(settings_.CustomPictures.begin() + selected);
 }
 
 void ControlPanel::OnPictureSelected() {
     const int selected = pictureList->ItemIndex();
     if (selected < 0) return;
-    const std::string& name = pictureList->Items()[static_cast<size_t>(selected)];
+    const std::string& name = settings_.CustomPictures[static_cast<size_t>(selected)];
     if (RegularFileExists(name)) picturePreview->LoadFromFile(name);
 }
 
 void ControlPanel::OnDone() {
     SaveSettings(settings_);
-    SaveCustomPictures(pictureList->Items());
+    SaveCustomPictures(settings_.CustomPictures);
     hide();
     close();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The Control Panel window of the settings run: shows the settings record,
-// lets the user change every setting straight in the record, keeps the list
-// of the user's own pictures with a preview, and saves everything with
-// "Done".
+// lets the user change every setting straight in the record, the list of
+// the user's own pictures included, shows a preview of a picture, and saves
+// everything with "Done".
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -70,6 +70,7 @@ public:
     // "The Options".
     QGroupBox* optionsGroup;
     Label* picturesLabel;
+    // Shows the record's CustomPictures, row for row.
     ListBox* pictureList;
     PictureBox* picturePreview;
     Button* addPictureButton;
@@ -106,6 +107,11 @@ private:
     // Loads the settings and the user's own pictures and shows them, in the
     // settings run only.
     void OnFirstActivation();
+    // Loads the stored pictures into the record's list and shows them.
+    void LoadPictureList();
+    // Fills the list box from the record's list; nothing is selected
+    // afterwards.
+    void ShowPictureList();
 
     void CreateTopStrip();
     void CreateInformation();

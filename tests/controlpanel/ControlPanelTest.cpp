@@ -382,9 +382,25 @@ TEST_F(ControlPanelTest, AddAndDeletePictures) {
     const std::vector<std::string> twice{"/some/where/two.jpg", "/some/where/two.jpg"};
     EXPECT_EQ(form->pictureList->Items(), twice);
     EXPECT_EQ(form->pictureList->ItemIndex(), -1);
+    EXPECT_EQ(settings.CustomPictures, twice);
 
     ClickButton(form->doneButton);
     EXPECT_EQ(StoredPictures(), twice);
+}
+
+// A picture added while another is selected leaves that one selected, so
+// that "&Delete" still removes it, from the list and from the record alike.
+TEST_F(ControlPanelTest, AddingKeepsTheSelectionForDelete) {
+    StorePictures({"/stored/one.jpg", "/stored/two.jpg"});
+    Open();
+    ClickListRow(1);
+    chosenFile = "/added/three.jpg";
+    ClickButton(form->addPictureButton);
+    EXPECT_EQ(form->pictureList->ItemIndex(), 1);
+    ClickButton(form->deletePictureButton);
+    const std::vector<std::string> left{"/stored/one.jpg", "/added/three.jpg"};
+    EXPECT_EQ(form->pictureList->Items(), left);
+    EXPECT_EQ(settings.CustomPictures, left);
 }
 
 TEST_F(ControlPanelTest, SelectingAPictureShowsItsPreview) {
