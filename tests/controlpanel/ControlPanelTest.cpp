@@ -29,9 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The record the window under test shows and edits.
-Settings settings;
-
 const char* const kProgramKey = "\\Software\\Tavrin Software\\Nirra Screen Saver";
 const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures";
 const char* const kDesktopKey = "\\Control Panel\\Desktop";
@@ -48,7 +45,6 @@ protected:
         char pattern[] = "/tmp/nirra-panel-XXXXXX";
         dir_ = mkdtemp(pattern);
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        settings = Settings{};
         errors.clear();
         asked.clear();
         opened.clear();
@@ -70,7 +66,6 @@ protected:
         SetOkCancelHook(oldAsk_);
         SetOpenPictureHook(oldOpen_);
         SetShellOpenHook(oldShell_);
-        settings = Settings{};
         fs::remove_all(dir_);
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     }
@@ -137,6 +132,9 @@ protected:
     void Press(Qt::Key key) { QTest::keyClick(form.get(), key); }
 
     std::string dir_;
+    // The record the window under test shows and edits; it outlives the
+    // window.
+    Settings settings;
     std::unique_ptr<ControlPanel> form;
     std::vector<std::string> errors;
     std::vector<std::string> asked;
@@ -157,62 +155,77 @@ struct OpeningCase {
     const char* name;
     Values stored;
     bool systemPassword;
-    std::function<void(const ControlPanel&)> shown;
+    // Checks the window and the record it shows.
+    std::function<void(const ControlPanel&, const Settings&)> shown;
     Values saved;  // what Enter ("Done") stores
 };
 
 const OpeningCase kOpenings[] = {
     {"backgrounds force 640x480", {{"BackGroundEnabled", 1}, {"ScreenMode", 2}}, false,
-     [](const ControlPanel& f) {
+     [](const ControlPanel& f, const Settings&) {
          EXPECT_TRUE(f.backgroundsBox->Checked());
          EXPECT_EQ(f.screenModeBox->currentText(), "640x480 High Colour");
      },
      {{"ScreenMode", 0}, {"BackGroundEnabled", 1}}},
     {"without backgrounds the stored mode shows", {{"BackGroundEnabled", 0}, {"ScreenMode", 2}},
-     false, [](const ControlPanel& f) { EXPECT_EQ(f.screenModeBox->ItemIndex(), 2); }, {{"ScreenMode", 2}}},
+     false,
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.screenModeBox->ItemIndex(), 2); },
+     {{"ScreenMode", 2}}},
     {"picture change speed above the bar", {{"PicChangeSpeed", 250000}}, false,
-     [](const ControlPanel& f) {
+     [](const ControlPanel& f, const Settings&) {
          EXPECT_EQ(f.pictureSpeedBar->Position(), 100000);
          EXPECT_EQ(f.pictureSpeedEdit->text(), "100000");
      },
      {{"PicChangeSpeed", 100000}}},
     {"picture change speed below the bar", {{"PicChangeSpeed", -5}}, false,
-     [](const ControlPanel& f) {
+     [](const ControlPanel& f, const Settings& record) {
          EXPECT_EQ(f.pictureSpeedBar->Position(), 0);
          EXPECT_EQ(f.pictureSpeedEdit->text(), "0");
-         EXPECT_EQ(settings.PicChangeSpeed, -5);
+         EXPECT_EQ(record.PicChangeSpeed, -5);
      },
      {{"PicChangeSpeed", -5}}},
     {"rotation above the bar", {{"RotateSpeed", 5000}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); }, {{"RotateSpeed", 1000}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); },
+     {{"RotateSpeed", 1000}}},
     {"rotation below the bar", {{"RotateSpeed", -3}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); }, {{"RotateSpeed", -3}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); },
+     {{"RotateSpeed", -3}}},
     {"rotation 0", {{"RotateSpeed", 0}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); }, {{"RotateSpeed", 0}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); },
+     {{"RotateSpeed", 0}}},
     {"rotation 5", {{"RotateSpeed", 5}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.05"); }, {{"RotateSpeed", 5}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.05"); },
+     {{"RotateSpeed", 5}}},
     {"rotation 100", {{"RotateSpeed", 100}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.00"); }, {{"RotateSpeed", 100}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.00"); },
+     {{"RotateSpeed", 100}}},
     {"rotation 105", {{"RotateSpeed", 105}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.05"); }, {{"RotateSpeed", 105}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.05"); },
+     {{"RotateSpeed", 105}}},
     {"rotation 1000", {{"RotateSpeed", 1000}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); }, {{"RotateSpeed", 1000}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); },
+     {{"RotateSpeed", 1000}}},
     {"background speed above the bar", {{"BackGroundSpeed", 100001}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.backgroundSpeedEdit->text(), "100000"); }, {{"BackGroundSpeed", 100000}}},
+     [](const ControlPanel& f, const Settings&) {
+         EXPECT_EQ(f.backgroundSpeedEdit->text(), "100000");
+     },
+     {{"BackGroundSpeed", 100000}}},
     {"background speed below the bar", {{"BackGroundSpeed", -1}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.backgroundSpeedEdit->text(), "0"); }, {{"BackGroundSpeed", -1}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.backgroundSpeedEdit->text(), "0"); },
+     {{"BackGroundSpeed", -1}}},
     {"music 7 selects no button", {{"Music", 7}}, false,
-     [](const ControlPanel& f) {
+     [](const ControlPanel& f, const Settings& record) {
          EXPECT_TRUE(f.musicNever->Checked());
-         EXPECT_EQ(settings.Music, 7);
+         EXPECT_EQ(record.Music, 7);
      },
      {{"Music", 7}}},
     {"separation out only", {{"Separation", 2}}, false,
-     [](const ControlPanel& f) { EXPECT_TRUE(f.separationOutOnly->Checked()); }, {{"Separation", 2}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_TRUE(f.separationOutOnly->Checked()); },
+     {{"Separation", 2}}},
     {"the system's password flag ticks Password On", {{"BackGroundEnabled", 0}}, true,
-     [](const ControlPanel& f) {
+     [](const ControlPanel& f, const Settings& record) {
          EXPECT_TRUE(f.passwordBox->Checked());
-         EXPECT_FALSE(settings.PasswordEnabled);
+         EXPECT_FALSE(record.PasswordEnabled);
      },
      {{"PasswordEnabled", 0}}},
 };
@@ -244,7 +257,7 @@ TEST_P(OpeningTest, ShowsTheStoredSettingsAndEnterSavesThem) {
     if (row.systemPassword) Store({{"ScreenSaveUsePassword", 1}}, kDesktopKey);
     Open();
     EXPECT_EQ(form->versionEdit->text(), "2.4");
-    row.shown(*form);
+    row.shown(*form, settings);
     Press(Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());
     ExpectStored(row.saved);
@@ -325,15 +338,17 @@ TEST_F(ControlPanelTest, UserClicksWriteTheRecord) {
         std::function<void()> check;
     };
     const Step steps[] = {
-        {"Play Once", [&] { Click(form->musicPlayOnce); }, [] { EXPECT_EQ(settings.Music, 1); }},
-        {"Repeatedly", [&] { Click(form->musicRepeatedly); }, [] { EXPECT_EQ(settings.Music, 2); }},
+        {"Play Once", [&] { Click(form->musicPlayOnce); }, [&] { EXPECT_EQ(settings.Music, 1); }},
+        {"Repeatedly", [&] { Click(form->musicRepeatedly); },
+         [&] { EXPECT_EQ(settings.Music, 2); }},
         {"In & Out, a group of its own",
          [&] { Click(form->separationInOut); },
          [&] {
              EXPECT_EQ(settings.Separation, 1);
              EXPECT_TRUE(form->musicRepeatedly->Checked());
          }},
-        {"Out Only", [&] { Click(form->separationOutOnly); }, [] { EXPECT_EQ(settings.Separation, 2); }},
+        {"Out Only", [&] { Click(form->separationOutOnly); },
+         [&] { EXPECT_EQ(settings.Separation, 2); }},
         {"picture change bar's arrow",
          [&] { QTest::mouseClick(form->pictureSpeedBar, Qt::LeftButton, {}, QPoint(148, 8)); },
          [&] {
