@@ -87,8 +87,7 @@ ControlPanel::ControlPanel(Settings& settings, QWidget* parent)
     SetActivateOnShow(true);
     setFixedSize(473, 442);
     setFont(DialogFont());
-    // The window is shown when the message loop starts, in the settings run
-    // only: in the saver run it is never mapped at all.
+    // The window is shown when the message loop of the settings run starts.
     CreateTopStrip();
     CreateInformation();
     CreateOptions();

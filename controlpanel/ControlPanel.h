@@ -31,8 +31,9 @@ public:
     // step, since the handlers a step sets off may change the record.
     void ShowSettings();
 
-    // What the controls do. Each writes the record at once; only "Done"
-    // stores it.
+    // The controls' handlers, named after what they do. A setting the user
+    // changes goes into the record at once, and into the store only with
+    // "Done".
     void OnScreenModeChange();
     void OnMusicNever();
     void OnMusicPlayOnce();
