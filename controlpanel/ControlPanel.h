@@ -1,9 +1,8 @@
 #pragma once
-// The Control Panel window: shows the settings record, lets the user change
-// every setting straight in the record, keeps the list of the user's own
-// pictures with a preview, and saves everything with "Done". In the saver
-// run it exists without ever being shown, and its list `pictures` is the
-// list every picture is picked from.
+// The Control Panel window of the settings run: shows the settings record,
+// lets the user change every setting straight in the record, the list of
+// the user's own pictures included, shows a preview of a picture, and saves
+// everything with "Done".
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,87 +31,88 @@ public:
     // step, since the handlers a step sets off may change the record.
     void ShowSettings();
 
-    // The handlers, named after their control and event.
-    void screenmodeChange();
-    void MusicNeverClick();
-    void MusicPlayOnceClick();
-    void MusicRepeatedlyClick();
-    void SeparationConstantClick();
-    void SeparationInOutClick();
-    void SeparationOutOnlyClick();
-    void picchangespeedbarChange();
-    void picrotatebarChange();
-    void backgroundbarChange();
-    void backgroundsClick();
-    void passwordenabledboxClick();
-    void Label1DblClick();
-    void Button2Click();
-    void Button3Click();
-    void picturesClick();
-    void Button1Click();
-    void Button4Click();
-    void Button6Click();
-    void Label11Click();
+    // The controls' handlers, named after what they do. A setting the user
+    // changes goes into the record at once, and into the store only with
+    // "Done".
+    void OnScreenModeChange();
+    void OnMusicNever();
+    void OnMusicPlayOnce();
+    void OnMusicRepeatedly();
+    void OnSeparationConstant();
+    void OnSeparationInOut();
+    void OnSeparationOutOnly();
+    void OnPictureSpeedChange();
+    void OnRotateSpeedChange();
+    void OnBackgroundSpeedChange();
+    void OnBackgroundsClick();
+    void OnPasswordBoxClick();
+    void OnRevealHiddenParts();
+    void OnAddPicture();
+    void OnDeletePicture();
+    void OnPictureSelected();
+    void OnDone();
+    void OnCancel();
+    void OnDefaults();
+    void OnFanSiteClick();
 
     // The top strip.
-    PictureBox* Image1;
-    PictureBox* Image2;
-    QTextEdit* Memo1;
+    PictureBox* colourLogo;
+    PictureBox* monoLogo;
+    QTextEdit* authorsMemo;
 
     // "The Information".
-    QGroupBox* GroupBox2;
-    QLabel* Label9;
-    QLineEdit* version;
-    QLabel* Label10;
-    Label* Label11;
-    QLabel* Label12;
+    QGroupBox* informationGroup;
+    QLineEdit* versionEdit;
+    Label* fanSiteLink;
+    QLabel* updatesLabel;
+    // Hidden until "Pictures" is double-clicked: the command line.
+    QPlainTextEdit* commandLineMemo;
 
     // "The Options".
-    QGroupBox* GroupBox1;
-    QPlainTextEdit* Memo2;
-    Label* Label1;
-    ListBox* pictures;
-    PictureBox* preview;
-    Button* Button2;
-    Button* Button3;
-    QLabel* Label2;
-    ComboBox* screenmode;
-    QGroupBox* RadioGroup1;
-    RadioButton* MusicNever;
-    RadioButton* MusicPlayOnce;
-    RadioButton* MusicRepeatedly;
-    QGroupBox* GroupBox3;
-    RadioButton* SeparationConstant;
-    RadioButton* SeparationInOut;
-    RadioButton* SeparationOutOnly;
-    CheckBox* passwordenabledbox;
-    Button* Button1;
-    Button* Button6;
-    Button* Button4;
-    QLabel* Label3;
-    QLabel* Label6;
-    ScrollBar* picchangespeedbar;
-    QLabel* Label5;
-    QLineEdit* Edit1;
-    QLabel* Label4;
-    QLabel* Label7;
-    ScrollBar* picrotatebar;
-    QLabel* Label8;
-    QLineEdit* Edit2;
-    QLabel* Label13;
-    QLabel* Label14;
-    ScrollBar* backgroundbar;
-    QLabel* Label15;
-    QLineEdit* Edit3;
-    CheckBox* backgrounds;
-    QLabel* Label16;
+    QGroupBox* optionsGroup;
+    Label* picturesLabel;
+    // Shows the record's CustomPictures, row for row.
+    ListBox* pictureList;
+    PictureBox* picturePreview;
+    Button* addPictureButton;
+    Button* deletePictureButton;
+    ComboBox* screenModeBox;
+    QGroupBox* musicGroup;
+    RadioButton* musicNever;
+    RadioButton* musicPlayOnce;
+    RadioButton* musicRepeatedly;
+    QGroupBox* separationGroup;
+    RadioButton* separationConstant;
+    RadioButton* separationInOut;
+    RadioButton* separationOutOnly;
+    // Hidden until "Pictures" is double-clicked.
+    CheckBox* passwordBox;
+    Button* doneButton;
+    Button* defaultsButton;
+    Button* cancelButton;
+    ScrollBar* pictureSpeedBar;
+    QLineEdit* pictureSpeedEdit;
+    ScrollBar* rotateSpeedBar;
+    QLineEdit* rotateSpeedEdit;
+    ScrollBar* backgroundSpeedBar;
+    QLineEdit* backgroundSpeedEdit;
+    CheckBox* backgroundsBox;
 
 protected:
-    // The first activation loads the settings and the user's own pictures.
+    // The form's hook for its first activation.
     void FormActivate() override;
 
 private:
     Settings& settings_;
+
+    // Loads the settings and the user's own pictures and shows them, in the
+    // settings run only.
+    void OnFirstActivation();
+    // Loads the stored pictures into the record's list and shows them.
+    void LoadPictureList();
+    // Fills the list box from the record's list; nothing is selected
+    // afterwards.
+    void ShowPictureList();
 
     void CreateTopStrip();
     void CreateInformation();

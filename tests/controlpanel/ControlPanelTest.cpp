@@ -29,9 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The record the window under test shows and edits.
-Settings settings;
-
 const char* const kProgramKey = "\\Software\\Tavrin Software\\Nirra Screen Saver";
 const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures";
 const char* const kDesktopKey = "\\Control Panel\\Desktop";
@@ -48,7 +45,6 @@ protected:
         char pattern[] = "/tmp/nirra-panel-XXXXXX";
         dir_ = mkdtemp(pattern);
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        settings = Settings{};
         errors.clear();
         asked.clear();
         opened.clear();
@@ -70,7 +66,6 @@ protected:
         SetOkCancelHook(oldAsk_);
         SetOpenPictureHook(oldOpen_);
         SetShellOpenHook(oldShell_);
-        settings = Settings{};
         fs::remove_all(dir_);
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     }
@@ -122,8 +117,8 @@ protected:
     void ClickButton(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // Opens the screen mode list with the mouse and clicks an entry.
     void PickScreenMode(int index) {
-        QTest::mouseClick(form->screenmode, Qt::LeftButton);
-        QAbstractItemView* view = form->screenmode->view();
+        QTest::mouseClick(form->screenModeBox, Qt::LeftButton);
+        QAbstractItemView* view = form->screenModeBox->view();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
         // The list ignores a release that comes sooner after it opened.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
@@ -131,12 +126,15 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
     }
     void ClickListRow(int row) {
-        const QRect place = form->pictures->visualRect(form->pictures->model()->index(row, 0));
-        QTest::mouseClick(form->pictures->viewport(), Qt::LeftButton, {}, place.center());
+        const QRect place = form->pictureList->visualRect(form->pictureList->model()->index(row, 0));
+        QTest::mouseClick(form->pictureList->viewport(), Qt::LeftButton, {}, place.center());
     }
     void Press(Qt::Key key) { QTest::keyClick(form.get(), key); }
 
     std::string dir_;
+    // The record the window under test shows and edits; it outlives the
+    // window.
+    Settings settings;
     std::unique_ptr<ControlPanel> form;
     std::vector<std::string> errors;
     std::vector<std::string> asked;
@@ -157,62 +155,77 @@ struct OpeningCase {
     const char* name;
     Values stored;
     bool systemPassword;
-    std::function<void(const ControlPanel&)> shown;
+    // Checks the window and the record it shows.
+    std::function<void(const ControlPanel&, const Settings&)> shown;
     Values saved;  // what Enter ("Done") stores
 };
 
 const OpeningCase kOpenings[] = {
     {"backgrounds force 640x480", {{"BackGroundEnabled", 1}, {"ScreenMode", 2}}, false,
-     [](const ControlPanel& f) {
-         EXPECT_TRUE(f.backgrounds->Checked());
-         EXPECT_EQ(f.screenmode->currentText(), "640x480 High Colour");
+     [](const ControlPanel& f, const Settings&) {
+         EXPECT_TRUE(f.backgroundsBox->Checked());
+         EXPECT_EQ(f.screenModeBox->currentText(), "640x480 High Colour");
      },
      {{"ScreenMode", 0}, {"BackGroundEnabled", 1}}},
     {"without backgrounds the stored mode shows", {{"BackGroundEnabled", 0}, {"ScreenMode", 2}},
-     false, [](const ControlPanel& f) { EXPECT_EQ(f.screenmode->ItemIndex(), 2); }, {{"ScreenMode", 2}}},
+     false,
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.screenModeBox->ItemIndex(), 2); },
+     {{"ScreenMode", 2}}},
     {"picture change speed above the bar", {{"PicChangeSpeed", 250000}}, false,
-     [](const ControlPanel& f) {
-         EXPECT_EQ(f.picchangespeedbar->Position(), 100000);
-         EXPECT_EQ(f.Edit1->text(), "100000");
+     [](const ControlPanel& f, const Settings&) {
+         EXPECT_EQ(f.pictureSpeedBar->Position(), 100000);
+         EXPECT_EQ(f.pictureSpeedEdit->text(), "100000");
      },
      {{"PicChangeSpeed", 100000}}},
     {"picture change speed below the bar", {{"PicChangeSpeed", -5}}, false,
-     [](const ControlPanel& f) {
-         EXPECT_EQ(f.picchangespeedbar->Position(), 0);
-         EXPECT_EQ(f.Edit1->text(), "0");
-         EXPECT_EQ(settings.PicChangeSpeed, -5);
+     [](const ControlPanel& f, const Settings& record) {
+         EXPECT_EQ(f.pictureSpeedBar->Position(), 0);
+         EXPECT_EQ(f.pictureSpeedEdit->text(), "0");
+         EXPECT_EQ(record.PicChangeSpeed, -5);
      },
      {{"PicChangeSpeed", -5}}},
     {"rotation above the bar", {{"RotateSpeed", 5000}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "10.00"); }, {{"RotateSpeed", 1000}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); },
+     {{"RotateSpeed", 1000}}},
     {"rotation below the bar", {{"RotateSpeed", -3}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "0.00"); }, {{"RotateSpeed", -3}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); },
+     {{"RotateSpeed", -3}}},
     {"rotation 0", {{"RotateSpeed", 0}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "0.00"); }, {{"RotateSpeed", 0}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); },
+     {{"RotateSpeed", 0}}},
     {"rotation 5", {{"RotateSpeed", 5}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "0.05"); }, {{"RotateSpeed", 5}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.05"); },
+     {{"RotateSpeed", 5}}},
     {"rotation 100", {{"RotateSpeed", 100}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "1.00"); }, {{"RotateSpeed", 100}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.00"); },
+     {{"RotateSpeed", 100}}},
     {"rotation 105", {{"RotateSpeed", 105}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "1.05"); }, {{"RotateSpeed", 105}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.05"); },
+     {{"RotateSpeed", 105}}},
     {"rotation 1000", {{"RotateSpeed", 1000}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.Edit2->text(), "10.00"); }, {{"RotateSpeed", 1000}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); },
+     {{"RotateSpeed", 1000}}},
     {"background speed above the bar", {{"BackGroundSpeed", 100001}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.Edit3->text(), "100000"); }, {{"BackGroundSpeed", 100000}}},
+     [](const ControlPanel& f, const Settings&) {
+         EXPECT_EQ(f.backgroundSpeedEdit->text(), "100000");
+     },
+     {{"BackGroundSpeed", 100000}}},
     {"background speed below the bar", {{"BackGroundSpeed", -1}}, false,
-     [](const ControlPanel& f) { EXPECT_EQ(f.Edit3->text(), "0"); }, {{"BackGroundSpeed", -1}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.backgroundSpeedEdit->text(), "0"); },
+     {{"BackGroundSpeed", -1}}},
     {"music 7 selects no button", {{"Music", 7}}, false,
-     [](const ControlPanel& f) {
-         EXPECT_TRUE(f.MusicNever->Checked());
-         EXPECT_EQ(settings.Music, 7);
+     [](const ControlPanel& f, const Settings& record) {
+         EXPECT_TRUE(f.musicNever->Checked());
+         EXPECT_EQ(record.Music, 7);
      },
      {{"Music", 7}}},
     {"separation out only", {{"Separation", 2}}, false,
-     [](const ControlPanel& f) { EXPECT_TRUE(f.SeparationOutOnly->Checked()); }, {{"Separation", 2}}},
+     [](const ControlPanel& f, const Settings&) { EXPECT_TRUE(f.separationOutOnly->Checked()); },
+     {{"Separation", 2}}},
     {"the system's password flag ticks Password On", {{"BackGroundEnabled", 0}}, true,
-     [](const ControlPanel& f) {
-         EXPECT_TRUE(f.passwordenabledbox->Checked());
-         EXPECT_FALSE(settings.PasswordEnabled);
+     [](const ControlPanel& f, const Settings& record) {
+         EXPECT_TRUE(f.passwordBox->Checked());
+         EXPECT_FALSE(record.PasswordEnabled);
      },
      {{"PasswordEnabled", 0}}},
 };
@@ -243,8 +256,8 @@ TEST_P(OpeningTest, ShowsTheStoredSettingsAndEnterSavesThem) {
     Store(row.stored);
     if (row.systemPassword) Store({{"ScreenSaveUsePassword", 1}}, kDesktopKey);
     Open();
-    EXPECT_EQ(form->version->text(), "2.4");
-    row.shown(*form);
+    EXPECT_EQ(form->versionEdit->text(), "2.4");
+    row.shown(*form, settings);
     Press(Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());
     ExpectStored(row.saved);
@@ -290,7 +303,7 @@ TEST_P(ScreenModePick, WarnsAndSelectsAsTheRowSays) {
     answerOk = row.answerOk;
     PickScreenMode(row.pick);
     EXPECT_EQ(asked, row.warned ? std::vector<std::string>{warning} : std::vector<std::string>{});
-    EXPECT_EQ(form->screenmode->ItemIndex(), row.shownIndex);
+    EXPECT_EQ(form->screenModeBox->ItemIndex(), row.shownIndex);
     EXPECT_EQ(settings.ScreenMode, row.mode);
 }
 
@@ -300,16 +313,16 @@ INSTANTIATE_TEST_SUITE_P(, ScreenModePick, ::testing::ValuesIn(kPicks),
 TEST_F(ControlPanelTest, TickingBackgroundsSelects640x480AndUntickingLeavesTheMode) {
     Store({{"BackGroundEnabled", 0}, {"ScreenMode", 1}});
     Open();
-    Click(form->backgrounds);
+    Click(form->backgroundsBox);
     EXPECT_TRUE(settings.BackGroundEnabled);
-    EXPECT_EQ(form->screenmode->ItemIndex(), 0);
+    EXPECT_EQ(form->screenModeBox->ItemIndex(), 0);
     PickScreenMode(1);  // backgrounds on: back to 640x480
-    EXPECT_EQ(form->screenmode->ItemIndex(), 0);
-    Click(form->backgrounds);
+    EXPECT_EQ(form->screenModeBox->ItemIndex(), 0);
+    Click(form->backgroundsBox);
     EXPECT_FALSE(settings.BackGroundEnabled);
-    EXPECT_EQ(form->screenmode->ItemIndex(), 0);
+    EXPECT_EQ(form->screenModeBox->ItemIndex(), 0);
     PickScreenMode(1);
-    ClickButton(form->Button1);
+    ClickButton(form->doneButton);
     ExpectStored({{"BackGroundEnabled", 0}, {"ScreenMode", 1}});
 }
 
@@ -325,32 +338,34 @@ TEST_F(ControlPanelTest, UserClicksWriteTheRecord) {
         std::function<void()> check;
     };
     const Step steps[] = {
-        {"Play Once", [&] { Click(form->MusicPlayOnce); }, [] { EXPECT_EQ(settings.Music, 1); }},
-        {"Repeatedly", [&] { Click(form->MusicRepeatedly); }, [] { EXPECT_EQ(settings.Music, 2); }},
+        {"Play Once", [&] { Click(form->musicPlayOnce); }, [&] { EXPECT_EQ(settings.Music, 1); }},
+        {"Repeatedly", [&] { Click(form->musicRepeatedly); },
+         [&] { EXPECT_EQ(settings.Music, 2); }},
         {"In & Out, a group of its own",
-         [&] { Click(form->SeparationInOut); },
+         [&] { Click(form->separationInOut); },
          [&] {
              EXPECT_EQ(settings.Separation, 1);
-             EXPECT_TRUE(form->MusicRepeatedly->Checked());
+             EXPECT_TRUE(form->musicRepeatedly->Checked());
          }},
-        {"Out Only", [&] { Click(form->SeparationOutOnly); }, [] { EXPECT_EQ(settings.Separation, 2); }},
+        {"Out Only", [&] { Click(form->separationOutOnly); },
+         [&] { EXPECT_EQ(settings.Separation, 2); }},
         {"picture change bar's arrow",
-         [&] { QTest::mouseClick(form->picchangespeedbar, Qt::LeftButton, {}, QPoint(148, 8)); },
+         [&] { QTest::mouseClick(form->pictureSpeedBar, Qt::LeftButton, {}, QPoint(148, 8)); },
          [&] {
              EXPECT_EQ(settings.PicChangeSpeed, 100);
-             EXPECT_EQ(form->Edit1->text(), "100");
+             EXPECT_EQ(form->pictureSpeedEdit->text(), "100");
          }},
         {"rotation bar beside the thumb",
-         [&] { QTest::mouseClick(form->picrotatebar, Qt::LeftButton, {}, QPoint(100, 8)); },
+         [&] { QTest::mouseClick(form->rotateSpeedBar, Qt::LeftButton, {}, QPoint(100, 8)); },
          [&] {
              EXPECT_EQ(settings.RotateSpeed, 10);
-             EXPECT_EQ(form->Edit2->text(), "0.10");
+             EXPECT_EQ(form->rotateSpeedEdit->text(), "0.10");
          }},
         {"background bar's arrow",
-         [&] { QTest::mouseClick(form->backgroundbar, Qt::LeftButton, {}, QPoint(148, 8)); },
+         [&] { QTest::mouseClick(form->backgroundSpeedBar, Qt::LeftButton, {}, QPoint(148, 8)); },
          [&] {
              EXPECT_EQ(settings.BackGroundSpeed, 100);
-             EXPECT_EQ(form->Edit3->text(), "100");
+             EXPECT_EQ(form->backgroundSpeedEdit->text(), "100");
          }},
     };
     for (const Step& step : steps) {
@@ -365,26 +380,42 @@ TEST_F(ControlPanelTest, UserClicksWriteTheRecord) {
 TEST_F(ControlPanelTest, AddAndDeletePictures) {
     StorePictures({"/stored/one.jpg"});
     Open();
-    ASSERT_EQ(form->pictures->Items(), std::vector<std::string>{"/stored/one.jpg"});
+    ASSERT_EQ(form->pictureList->Items(), std::vector<std::string>{"/stored/one.jpg"});
 
-    ClickButton(form->Button3);  // nothing selected: nothing happens
-    EXPECT_EQ(form->pictures->Items().size(), 1u);
+    ClickButton(form->deletePictureButton);  // nothing selected: nothing happens
+    EXPECT_EQ(form->pictureList->Items().size(), 1u);
 
     chosenFile = std::nullopt;  // the dialog cancelled
-    ClickButton(form->Button2);
-    EXPECT_EQ(form->pictures->Items().size(), 1u);
+    ClickButton(form->addPictureButton);
+    EXPECT_EQ(form->pictureList->Items().size(), 1u);
 
     chosenFile = "/some/where/two.jpg";
-    ClickButton(form->Button2);
-    ClickButton(form->Button2);
+    ClickButton(form->addPictureButton);
+    ClickButton(form->addPictureButton);
     ClickListRow(0);
-    ClickButton(form->Button3);
+    ClickButton(form->deletePictureButton);
     const std::vector<std::string> twice{"/some/where/two.jpg", "/some/where/two.jpg"};
-    EXPECT_EQ(form->pictures->Items(), twice);
-    EXPECT_EQ(form->pictures->ItemIndex(), -1);
+    EXPECT_EQ(form->pictureList->Items(), twice);
+    EXPECT_EQ(form->pictureList->ItemIndex(), -1);
+    EXPECT_EQ(settings.CustomPictures, twice);
 
-    ClickButton(form->Button1);
+    ClickButton(form->doneButton);
     EXPECT_EQ(StoredPictures(), twice);
+}
+
+// A picture added while another is selected leaves that one selected, so
+// that "&Delete" still removes it, from the list and from the record alike.
+TEST_F(ControlPanelTest, AddingKeepsTheSelectionForDelete) {
+    StorePictures({"/stored/one.jpg", "/stored/two.jpg"});
+    Open();
+    ClickListRow(1);
+    chosenFile = "/added/three.jpg";
+    ClickButton(form->addPictureButton);
+    EXPECT_EQ(form->pictureList->ItemIndex(), 1);
+    ClickButton(form->deletePictureButton);
+    const std::vector<std::string> left{"/stored/one.jpg", "/added/three.jpg"};
+    EXPECT_EQ(form->pictureList->Items(), left);
+    EXPECT_EQ(settings.CustomPictures, left);
 }
 
 TEST_F(ControlPanelTest, SelectingAPictureShowsItsPreview) {
@@ -398,13 +429,13 @@ TEST_F(ControlPanelTest, SelectingAPictureShowsItsPreview) {
     Open();
 
     ClickListRow(0);
-    ASSERT_EQ(form->preview->Picture().size(), QSize(8, 6));
+    ASSERT_EQ(form->picturePreview->Picture().size(), QSize(8, 6));
     ClickListRow(1);  // the loader's error, the preview kept
     EXPECT_EQ(errors, std::vector<std::string>{"Unknown picture file extension (.txt)"});
     ClickListRow(2);  // no such file: nothing
     ClickListRow(3);  // a folder: nothing
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(form->preview->Picture().size(), QSize(8, 6));
+    EXPECT_EQ(form->picturePreview->Picture().size(), QSize(8, 6));
 }
 
 // --- "&Default", "Cancel" and Esc ---
@@ -415,16 +446,16 @@ TEST_F(ControlPanelTest, DefaultThenCancelKeepsTheDefaultsAndTheSavedPictures) {
     StorePictures({"/stored/one.jpg"});
     Open();
     chosenFile = "/added/two.jpg";
-    ClickButton(form->Button2);
+    ClickButton(form->addPictureButton);
 
-    ClickButton(form->Button6);
-    EXPECT_TRUE(form->MusicPlayOnce->Checked());
-    EXPECT_TRUE(form->backgrounds->Checked());
-    EXPECT_EQ(form->Edit1->text(), "5000");
-    EXPECT_EQ(form->Edit2->text(), "1.00");
-    EXPECT_EQ(form->pictures->Items().size(), 2u);
+    ClickButton(form->defaultsButton);
+    EXPECT_TRUE(form->musicPlayOnce->Checked());
+    EXPECT_TRUE(form->backgroundsBox->Checked());
+    EXPECT_EQ(form->pictureSpeedEdit->text(), "5000");
+    EXPECT_EQ(form->rotateSpeedEdit->text(), "1.00");
+    EXPECT_EQ(form->pictureList->Items().size(), 2u);
 
-    ClickButton(form->Button4);
+    ClickButton(form->cancelButton);
     EXPECT_FALSE(form->isVisible());
     ExpectStored(kDefaults);
     EXPECT_EQ(StoredPictures(), std::vector<std::string>{"/stored/one.jpg"});
@@ -433,9 +464,9 @@ TEST_F(ControlPanelTest, DefaultThenCancelKeepsTheDefaultsAndTheSavedPictures) {
 TEST_F(ControlPanelTest, EscSavesNothing) {
     Store({{"Music", 0}});
     Open();
-    Click(form->MusicRepeatedly);
+    Click(form->musicRepeatedly);
     chosenFile = "/added/two.jpg";
-    ClickButton(form->Button2);
+    ClickButton(form->addPictureButton);
     Press(Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(Stored("Music"), 0);
@@ -446,8 +477,8 @@ TEST_F(ControlPanelTest, EscSavesNothing) {
 TEST_F(ControlPanelTest, TheKeypadsEnterSavesAsReturnDoes) {
     Store({{"Music", 0}});
     Open();
-    EXPECT_TRUE(form->Button1->isDefault());
-    Click(form->MusicRepeatedly);
+    EXPECT_TRUE(form->doneButton->isDefault());
+    Click(form->musicRepeatedly);
     QTest::keyClick(form.get(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(Stored("Music"), 2);
@@ -465,33 +496,36 @@ TEST_F(ControlPanelTest, OnlyTheFirstActivationLoadsTheSettings) {
     Store({{"Music", 2}});
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_TRUE(form->MusicNever->Checked());
+    EXPECT_TRUE(form->musicNever->Checked());
     EXPECT_EQ(settings.Music, 0);
 }
 
 TEST_F(ControlPanelTest, DoubleClickOnPicturesRevealsTheHiddenParts) {
     Open();
-    EXPECT_FALSE(form->Memo2->isVisible());
-    EXPECT_FALSE(form->passwordenabledbox->isVisible());
-    QTest::mouseDClick(form->Label1, Qt::LeftButton);
-    EXPECT_TRUE(form->Memo2->isVisible());
-    EXPECT_TRUE(form->passwordenabledbox->isVisible());
-    const QStringList lines = form->Memo2->toPlainText().split('\n');
+    EXPECT_FALSE(form->commandLineMemo->isVisible());
+    EXPECT_FALSE(form->passwordBox->isVisible());
+    QTest::mouseDClick(form->picturesLabel, Qt::LeftButton);
+    EXPECT_TRUE(form->commandLineMemo->isVisible());
+    EXPECT_TRUE(form->passwordBox->isVisible());
+    const QStringList lines = form->commandLineMemo->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], "Command Line Parms 1 - 5");
     EXPECT_EQ(lines[1], QCoreApplication::applicationFilePath());
     EXPECT_EQ(lines[2], "/c");
     EXPECT_EQ(lines.mid(3), QStringList({"", "", ""}));
-    // Memo2 covers the rest of the information; the options stay in reach.
-    EXPECT_EQ(form->GroupBox2->childAt(form->Label12->geometry().center()), form->Memo2->viewport());
-    EXPECT_EQ(form->GroupBox1->childAt(form->Label1->geometry().center()), form->Label1);
-    EXPECT_EQ(form->GroupBox1->childAt(form->passwordenabledbox->geometry().center()),
-              form->passwordenabledbox);
+    // The command line covers the rest of the information; the options
+    // stay in reach.
+    EXPECT_EQ(form->informationGroup->childAt(form->updatesLabel->geometry().center()),
+              form->commandLineMemo->viewport());
+    EXPECT_EQ(form->optionsGroup->childAt(form->picturesLabel->geometry().center()),
+              form->picturesLabel);
+    EXPECT_EQ(form->optionsGroup->childAt(form->passwordBox->geometry().center()),
+              form->passwordBox);
 }
 
 TEST_F(ControlPanelTest, ClickOnTheAddressOpensTheFanSite) {
     Open();
-    QTest::mouseClick(form->Label11, Qt::LeftButton);
+    QTest::mouseClick(form->fanSiteLink, Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<std::string>{kFanSiteAddress});
 }
 
