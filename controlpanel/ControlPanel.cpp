@@ -278,10 +278,6 @@ void ControlPanel::ConnectHandlers() {
     fanSiteLink->OnClick = [this] { OnFanSiteClick(); };
 }
 
-void ControlPanel::FormActivate() {
-    OnFirstActivation();
-}
-
 void ControlPanel::OnFirstActivation() {
     const std::string mode = UpperCase(Application::ParamStr(1));
     if (mode == "/A" || mode == "/S" || mode == "/P") return;

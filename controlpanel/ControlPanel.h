@@ -99,15 +99,13 @@ public:
     CheckBox* backgroundsBox;
 
 protected:
-    // The form's hook for its first activation.
-    void FormActivate() override;
+    // Loads the settings and the user's own pictures and shows them, in the
+    // settings run only.
+    void OnFirstActivation() override;
 
 private:
     Settings& settings_;
 
-    // Loads the settings and the user's own pictures and shows them, in the
-    // settings run only.
-    void OnFirstActivation();
     // Loads the stored pictures into the record's list and shows them.
     void LoadPictureList();
     // Fills the list box from the record's list; nothing is selected

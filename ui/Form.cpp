@@ -37,7 +37,7 @@ bool Form::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate && isVisible() && !activated_) {
         activated_ = true;
-        Guarded([this] { FormActivate(); });
+        Guarded([this] { OnFirstActivation(); });
     }
     return handled;
 }

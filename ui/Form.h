@@ -37,7 +37,7 @@ protected:
     // Runs once, when the form first becomes the active window after it is
     // shown. Later activations (back from another program, a closed box or
     // dialog) do not run it again.
-    virtual void FormActivate() {}
+    virtual void OnFirstActivation() {}
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -1,7 +1,7 @@
 #pragma once
 // A list of texts, unsorted, with one selection. The names themselves are
-// an ordinary list that plain code may read and fill (the saver picks its
-// pictures from one), with or without the window ever being shown.
+// an ordinary list that plain code may read and fill, with or without the
+// window ever being shown.
 #include <QListView>
 
 #include <functional>
