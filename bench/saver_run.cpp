@@ -24,7 +24,6 @@
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
 #include "bench/FrameStats.h"
-#include "bench/PrivateHome.h"
 #include "bench/PrivateXvfb.h"
 #include "display/PictureSlot.h"
 #include "display/SaverDisplay.h"
@@ -33,6 +32,7 @@
 #include "saver/SaverRun.h"
 #include "saver/TForm1.h"
 #include "system/InstallDirectory.h"
+#include "tests/common/PrivateHome.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
 #include "ui/Timer.h"
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "saver_run: cannot start Xvfb\n");
         return 1;
     }
-    PrivateHome home;
+    const PrivateHome home("bench", {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
     StoreSettings();
     SetMessageBoxHook([](const std::string&, const std::string& text, MessageIcon) {
         std::fprintf(stderr, "saver_run: reported: %s\n", text.c_str());
