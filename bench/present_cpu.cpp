@@ -15,11 +15,11 @@
 #include <unistd.h>
 
 #include "bench/FrameScene.h"
-#include "bench/PrivateHome.h"
 #include "bench/PrivateXvfb.h"
 #include "bench/ProcessFigures.h"
 #include "registry/Registry.h"
 #include "system/InstallDirectory.h"
+#include "tests/common/PrivateHome.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // figures appear as they are measured
-    PrivateHome home;
+    const PrivateHome home("bench", {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
     const double baseline = FrameStepLoad();
     std::printf("frame step alone at %.0f fps: %.4f core\n", FramesPerSecond, baseline);
     // The saver lies in the build folder, one above the benchmarks.

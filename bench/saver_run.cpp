@@ -25,7 +25,6 @@
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
 #include "bench/FrameStats.h"
-#include "bench/PrivateHome.h"
 #include "bench/PrivateXvfb.h"
 #include "display/PictureSlot.h"
 #include "display/SaverDisplay.h"
@@ -35,6 +34,7 @@
 #include "saver/SaverWindow.h"
 #include "system/InstallDirectory.h"
 #include "system/PrivateWorkDir.h"
+#include "tests/common/PrivateHome.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
 #include "ui/Timer.h"
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "saver_run: cannot start Xvfb\n");
         return 1;
     }
-    PrivateHome home;
+    const PrivateHome home("bench", {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
     StoreSettings();
     SetMessageBoxHook([](const std::string&, const std::string& text, MessageIcon) {
         std::fprintf(stderr, "saver_run: reported: %s\n", text.c_str());

@@ -17,10 +17,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "bench/PrivateHome.h"
 #include "bench/PrivateXvfb.h"
 #include "passwordhash/PasswordHash.h"
 #include "registry/Registry.h"
+#include "tests/common/PrivateHome.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unlock_latency: cannot start Xvfb\n");
         return 1;
     }
-    PrivateHome home;
+    const PrivateHome home("bench", {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
     StoreSettings();
     Display* display = XOpenDisplay(nullptr);
     Keyboard keyboard(display);

@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "pictures/DibImage.h"
 #include "pictures/MetafileCanvas.h"
+#include "pictures/MetafileValues.h"
 #include "system/Exceptions.h"
 
 namespace {
@@ -25,23 +27,21 @@ const T& As(const char* record) {
     return *reinterpret_cast<const T*>(record);
 }
 
-QPointF Point(const U_POINTL& p) { return QPointF(p.x, p.y); }
-QPointF Point(const U_POINT16& p) { return QPointF(p.x, p.y); }
-QRectF Box(const U_RECTL& r) { return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)); }
-QColor Colour(const U_COLORREF& c) { return QColor(c.Red, c.Green, c.Blue); }
-
 // True when `count` items of `itemSize` bytes at `offset` lie inside the record.
 bool Fits(uint32_t recordSize, uint64_t offset, uint64_t count, uint64_t itemSize) {
     return offset <= recordSize && count * itemSize <= recordSize - offset;
 }
 
-template <typename P>
-QPolygonF Points(const P* points, uint32_t count) {
-    QPolygonF polygon;
-    polygon.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) polygon.append(Point(points[i]));
-    return polygon;
-}
+// The records of 16-bit points repeat the 32-bit ones with smaller points;
+// only the name of the field that counts the points differs.
+uint32_t PointCount(const U_EMRPOLYLINE& r) { return r.cptl; }
+uint32_t PointCount(const U_EMRPOLYLINE16& r) { return r.cpts; }
+uint32_t PointCount(const U_EMRPOLYPOLYLINE& r) { return r.cptl; }
+uint32_t PointCount(const U_EMRPOLYPOLYLINE16& r) { return r.cpts; }
+
+// Either size of polyline record keeps its points after the bounds and the count.
+constexpr uint64_t PolylinePointsAt = offsetof(U_EMRPOLYLINE, aptl);
+static_assert(PolylinePointsAt == offsetof(U_EMRPOLYLINE16, apts));
 
 // The rectangles of a region's data, when they all lie inside the record.
 QPainterPath RegionArea(const char* record, uint32_t size, uint32_t dataOffset) {
@@ -51,7 +51,7 @@ QPainterPath RegionArea(const char* record, uint32_t size, uint32_t dataOffset) 
     const uint32_t rects = dataOffset + sizeof(U_RGNDATAHEADER);
     if (!Fits(size, rects, header.nCount, sizeof(U_RECTL))) return area;
     const auto* rect = reinterpret_cast<const U_RECTL*>(record + rects);
-    for (uint32_t i = 0; i < header.nCount; ++i) area.addRect(Box(rect[i]).normalized());
+    for (uint32_t i = 0; i < header.nCount; ++i) area.addRect(BoxOf(rect[i]).normalized());
     return area;
 }
 
@@ -126,10 +126,10 @@ void EmfPlayer::PlayRecord(const char* record, uint32_t type, uint32_t size) {
 const std::vector<EmfPlayer::Handler>& EmfPlayer::Handlers() {
     static const std::vector<Handler> table = [] {
         std::vector<Handler> t(U_EMR_MAX + 1, nullptr);
-        for (int type : {2, 3, 4, 5, 6}) t[type] = &EmfPlayer::Polyline32;
-        for (int type : {85, 86, 87, 88, 89}) t[type] = &EmfPlayer::Polyline16;
-        for (int type : {7, 8}) t[type] = &EmfPlayer::PolyPolyline32;
-        for (int type : {90, 91}) t[type] = &EmfPlayer::PolyPolyline16;
+        for (int type : {2, 3, 4, 5, 6}) t[type] = &EmfPlayer::Polyline<U_EMRPOLYLINE, U_POINTL>;
+        for (int type : {85, 86, 87, 88, 89}) t[type] = &EmfPlayer::Polyline<U_EMRPOLYLINE16, U_POINT16>;
+        for (int type : {7, 8}) t[type] = &EmfPlayer::PolyPolyline<U_EMRPOLYPOLYLINE, U_POINTL>;
+        for (int type : {90, 91}) t[type] = &EmfPlayer::PolyPolyline<U_EMRPOLYPOLYLINE16, U_POINT16>;
         for (int type : {9, 10, 11, 12, 17, 31, 32, 35, 36}) t[type] = &EmfPlayer::Mapping;
         for (int type : {18, 19, 22, 24, 25, 27, 57, 58}) t[type] = &EmfPlayer::Attribute;
         for (int type : {26, 29, 30, 75}) t[type] = &EmfPlayer::Clipping;
@@ -152,11 +152,15 @@ const std::vector<EmfPlayer::Handler>& EmfPlayer::Handlers() {
 
 // ---- lines and polygons ----------------------------------------------------
 
-void EmfPlayer::Polyline32(const char* record, uint32_t size) {
-    const auto& r = As<U_EMRPOLYLINE>(record);
-    if (!Fits(size, offsetof(U_EMRPOLYLINE, aptl), r.cptl, sizeof(U_POINTL))) Invalid();
-    const QPolygonF points = Points(r.aptl, r.cptl);
-    switch (r.emr.iType) {
+// A polyline, polygon or Bezier record of either point size.
+template <typename Record, typename P>
+void EmfPlayer::Polyline(const char* record, uint32_t size) {
+    const auto& r = As<Record>(record);
+    if (!Fits(size, PolylinePointsAt, PointCount(r), sizeof(P))) Invalid();
+    const QPolygonF points = ReadPoints<P>(record + PolylinePointsAt, PointCount(r));
+    // Both sizes number their five kinds in the same order.
+    const uint32_t first = std::is_same_v<P, U_POINT16> ? U_EMR_POLYBEZIER16 : U_EMR_POLYBEZIER;
+    switch (r.emr.iType - first + U_EMR_POLYBEZIER) {
     case U_EMR_POLYBEZIER: canvas_->PolyBezier(points); break;
     case U_EMR_POLYGON: canvas_->Polygon(points); break;
     case U_EMR_POLYLINE: canvas_->Polyline(points); break;
@@ -165,65 +169,19 @@ void EmfPlayer::Polyline32(const char* record, uint32_t size) {
     }
 }
 
-void EmfPlayer::Polyline16(const char* record, uint32_t size) {
-    const auto& r = As<U_EMRPOLYLINE16>(record);
-    if (!Fits(size, offsetof(U_EMRPOLYLINE16, apts), r.cpts, sizeof(U_POINT16))) Invalid();
-    const QPolygonF points = Points(r.apts, r.cpts);
-    switch (r.emr.iType) {
-    case U_EMR_POLYBEZIER16: canvas_->PolyBezier(points); break;
-    case U_EMR_POLYGON16: canvas_->Polygon(points); break;
-    case U_EMR_POLYLINE16: canvas_->Polyline(points); break;
-    case U_EMR_POLYBEZIERTO16: canvas_->PolyBezierTo(points); break;
-    case U_EMR_POLYLINETO16: canvas_->PolylineTo(points); break;
-    }
-}
-
-namespace {
-
-// Splits `points` into the figures whose lengths `counts` lists; false when
-// the lengths do not add up to the points there are.
-template <typename P>
-bool Figures(const uint32_t* counts, uint32_t figures, const P* points, uint32_t total,
-             std::vector<QPolygonF>& out) {
-    uint64_t used = 0;
-    for (uint32_t i = 0; i < figures; ++i) {
-        if (used + counts[i] > total) return false;
-        out.push_back(Points(points + used, counts[i]));
-        used += counts[i];
-    }
-    return true;
-}
-
-}  // namespace
-
-namespace {
-
-// Reads the figures of a poly-polygon or poly-polyline record of either
-// point size; false when they do not fit the record.
+// A poly-polygon or poly-polyline record of either point size: the length
+// of each figure, then the points of them all.
 template <typename Record, typename P>
-bool PolyFigures(const char* record, uint32_t size, uint32_t points, std::vector<QPolygonF>& out) {
+void EmfPlayer::PolyPolyline(const char* record, uint32_t size) {
     const auto& r = As<Record>(record);
+    const uint32_t points = PointCount(r);
     const uint64_t countsAt = offsetof(Record, aPolyCounts);
     const uint64_t pointsAt = countsAt + uint64_t(r.nPolys) * 4;
-    if (!Fits(size, countsAt, r.nPolys, 4) || !Fits(size, pointsAt, points, sizeof(P))) return false;
-    return Figures(r.aPolyCounts, r.nPolys, reinterpret_cast<const P*>(record + pointsAt), points, out);
-}
-
-}  // namespace
-
-void EmfPlayer::PolyPolyline32(const char* record, uint32_t size) {
+    if (!Fits(size, countsAt, r.nPolys, 4) || !Fits(size, pointsAt, points, sizeof(P))) Invalid();
     std::vector<QPolygonF> figures;
-    const auto& r = As<U_EMRPOLYPOLYLINE>(record);
-    if (!PolyFigures<U_EMRPOLYPOLYLINE, U_POINTL>(record, size, r.cptl, figures)) Invalid();
-    if (r.emr.iType == U_EMR_POLYPOLYGON) canvas_->PolyPolygon(figures);
-    else canvas_->PolyPolyline(figures);
-}
-
-void EmfPlayer::PolyPolyline16(const char* record, uint32_t size) {
-    std::vector<QPolygonF> figures;
-    const auto& r = As<U_EMRPOLYPOLYLINE16>(record);
-    if (!PolyFigures<U_EMRPOLYPOLYLINE16, U_POINT16>(record, size, r.cpts, figures)) Invalid();
-    if (r.emr.iType == U_EMR_POLYPOLYGON16) canvas_->PolyPolygon(figures);
+    if (!ReadFigures<P, uint32_t>(record + countsAt, r.nPolys, record + pointsAt, points, figures)) Invalid();
+    const bool polygons = r.emr.iType == U_EMR_POLYPOLYGON || r.emr.iType == U_EMR_POLYPOLYGON16;
+    if (polygons) canvas_->PolyPolygon(figures);
     else canvas_->PolyPolyline(figures);
 }
 
@@ -263,9 +221,9 @@ void EmfPlayer::Attribute(const char* record, uint32_t) {
     case U_EMR_SETBKMODE: canvas_->SetBkMode(value); break;
     case U_EMR_SETPOLYFILLMODE: canvas_->SetPolyFillMode(value); break;
     case U_EMR_SETTEXTALIGN: canvas_->SetTextAlign(value); break;
-    case U_EMR_SETTEXTCOLOR: canvas_->SetTextColor(Colour(As<U_EMRSETTEXTCOLOR>(record).crColor)); break;
-    case U_EMR_SETBKCOLOR: canvas_->SetBkColor(Colour(As<U_EMRSETBKCOLOR>(record).crColor)); break;
-    case U_EMR_MOVETOEX: canvas_->MoveTo(Point(As<U_EMRMOVETOEX>(record).ptl)); break;
+    case U_EMR_SETTEXTCOLOR: canvas_->SetTextColor(ColourOf(As<U_EMRSETTEXTCOLOR>(record).crColor)); break;
+    case U_EMR_SETBKCOLOR: canvas_->SetBkColor(ColourOf(As<U_EMRSETBKCOLOR>(record).crColor)); break;
+    case U_EMR_MOVETOEX: canvas_->MoveTo(PointOf(As<U_EMRMOVETOEX>(record).ptl)); break;
     case U_EMR_SETARCDIRECTION: canvas_->SetArcDirection(value); break;
     case U_EMR_SETMITERLIMIT: canvas_->SetMiterLimit(std::clamp(value, 1u, 100u)); break;
     }
@@ -273,9 +231,9 @@ void EmfPlayer::Attribute(const char* record, uint32_t) {
 
 void EmfPlayer::Clipping(const char* record, uint32_t size) {
     switch (As<U_EMR>(record).iType) {
-    case U_EMR_OFFSETCLIPRGN: canvas_->OffsetClip(Point(As<U_EMROFFSETCLIPRGN>(record).ptlOffset)); break;
-    case U_EMR_EXCLUDECLIPRECT: canvas_->ExcludeClipRect(Box(As<U_EMREXCLUDECLIPRECT>(record).rclClip)); break;
-    case U_EMR_INTERSECTCLIPRECT: canvas_->IntersectClipRect(Box(As<U_EMRINTERSECTCLIPRECT>(record).rclClip)); break;
+    case U_EMR_OFFSETCLIPRGN: canvas_->OffsetClip(PointOf(As<U_EMROFFSETCLIPRGN>(record).ptlOffset)); break;
+    case U_EMR_EXCLUDECLIPRECT: canvas_->ExcludeClipRect(BoxOf(As<U_EMREXCLUDECLIPRECT>(record).rclClip)); break;
+    case U_EMR_INTERSECTCLIPRECT: canvas_->IntersectClipRect(BoxOf(As<U_EMRINTERSECTCLIPRECT>(record).rclClip)); break;
     case U_EMR_EXTSELECTCLIPRGN: {
         const auto& r = As<U_EMREXTSELECTCLIPRGN>(record);
         const QPainterPath area = r.cbRgnData == 0 ? QPainterPath()
@@ -319,14 +277,14 @@ void EmfPlayer::CreatePen(const char* record, uint32_t) {
         index = r.ihPen;
         pen.style = r.lopn.lopnStyle;
         pen.width = r.lopn.lopnWidth.x;
-        pen.color = Colour(r.lopn.lopnColor);
+        pen.color = ColourOf(r.lopn.lopnColor);
     } else {
         const auto& r = As<U_EMREXTCREATEPEN>(record);
         index = r.ihPen;
         pen.style = r.elp.elpPenStyle;
         // A cosmetic pen is one pixel wide whatever its width says.
         pen.width = (r.elp.elpPenStyle & U_PS_GEOMETRIC) ? r.elp.elpWidth : 0;
-        pen.color = Colour(r.elp.elpColor);
+        pen.color = ColourOf(r.elp.elpColor);
         if (r.elp.elpBrushStyle == U_BS_NULL) pen.style = (pen.style & ~0xFu) | U_PS_NULL;
     }
     Slot(index) = pen;
@@ -339,7 +297,7 @@ void EmfPlayer::CreateBrush(const char* record, uint32_t size) {
         const auto& r = As<U_EMRCREATEBRUSHINDIRECT>(record);
         index = r.ihBrush;
         brush.style = r.lb.lbStyle;
-        brush.color = Colour(r.lb.lbColor);
+        brush.color = ColourOf(r.lb.lbColor);
         brush.hatch = r.lb.lbHatch;
     } else {  // a pattern from a bitmap; both records share one layout
         const auto& r = As<U_EMRCREATEDIBPATTERNBRUSHPT>(record);
@@ -378,25 +336,25 @@ void EmfPlayer::Shape(const char* record, uint32_t) {
     switch (As<U_EMR>(record).iType) {
     case U_EMR_SETPIXELV: {
         const auto& r = As<U_EMRSETPIXELV>(record);
-        canvas_->SetPixel(Point(r.ptlPixel), Colour(r.crColor));
+        canvas_->SetPixel(PointOf(r.ptlPixel), ColourOf(r.crColor));
         break;
     }
     case U_EMR_ANGLEARC: {
         const auto& r = As<U_EMRANGLEARC>(record);
-        canvas_->AngleArc(Point(r.ptlCenter), r.nRadius, r.eStartAngle, r.eSweepAngle);
+        canvas_->AngleArc(PointOf(r.ptlCenter), r.nRadius, r.eStartAngle, r.eSweepAngle);
         break;
     }
-    case U_EMR_ELLIPSE: canvas_->Ellipse(Box(As<U_EMRELLIPSE>(record).rclBox)); break;
-    case U_EMR_RECTANGLE: canvas_->Rectangle(Box(As<U_EMRRECTANGLE>(record).rclBox)); break;
+    case U_EMR_ELLIPSE: canvas_->Ellipse(BoxOf(As<U_EMRELLIPSE>(record).rclBox)); break;
+    case U_EMR_RECTANGLE: canvas_->Rectangle(BoxOf(As<U_EMRRECTANGLE>(record).rclBox)); break;
     case U_EMR_ROUNDRECT: {
         const auto& r = As<U_EMRROUNDRECT>(record);
-        canvas_->RoundRect(Box(r.rclBox), QSizeF(r.szlCorner.cx, r.szlCorner.cy));
+        canvas_->RoundRect(BoxOf(r.rclBox), QSizeF(r.szlCorner.cx, r.szlCorner.cy));
         break;
     }
     case U_EMR_ARC: case U_EMR_CHORD: case U_EMR_PIE: case U_EMR_ARCTO: {
         const auto& r = As<U_EMRARC>(record);
-        const QRectF box = Box(r.rclBox);
-        const QPointF start = Point(r.ptlStart), end = Point(r.ptlEnd);
+        const QRectF box = BoxOf(r.rclBox);
+        const QPointF start = PointOf(r.ptlStart), end = PointOf(r.ptlEnd);
         const uint32_t type = r.emr.iType;
         if (type == U_EMR_ARC) canvas_->Arc(box, start, end);
         if (type == U_EMR_CHORD) canvas_->Chord(box, start, end);
@@ -404,7 +362,7 @@ void EmfPlayer::Shape(const char* record, uint32_t) {
         if (type == U_EMR_ARCTO) canvas_->ArcTo(box, start, end);
         break;
     }
-    case U_EMR_LINETO: canvas_->LineTo(Point(As<U_EMRLINETO>(record).ptl)); break;
+    case U_EMR_LINETO: canvas_->LineTo(PointOf(As<U_EMRLINETO>(record).ptl)); break;
     }
 }
 
@@ -454,7 +412,7 @@ QImage EmfPlayer::RecordBitmap(const char* record, uint32_t size, uint32_t usage
 void EmfPlayer::Blit(const char* record, uint32_t size) {
     // Both records begin alike; the stretching one adds the source size.
     const auto& r = As<U_EMRSTRETCHBLT>(record);
-    const QRectF dest(Point(r.Dest), QSizeF(r.cDest.x, r.cDest.y));
+    const QRectF dest(PointOf(r.Dest), QSizeF(r.cDest.x, r.cDest.y));
     if (r.cbBmiSrc == 0) {
         canvas_->PatBlt(dest, r.dwRop);
         return;
@@ -463,7 +421,7 @@ void EmfPlayer::Blit(const char* record, uint32_t size) {
                                       r.offBitsSrc, r.cbBitsSrc);
     const bool stretch = r.emr.iType == U_EMR_STRETCHBLT;
     const QSizeF source = stretch ? QSizeF(r.cSrc.x, r.cSrc.y) : QSizeF(std::fabs(r.cDest.x), std::fabs(r.cDest.y));
-    canvas_->Bitmap(dest, image, QRectF(Point(r.Src), source), r.dwRop);
+    canvas_->Bitmap(dest, image, QRectF(PointOf(r.Src), source), r.dwRop);
 }
 
 void EmfPlayer::DibBlit(const char* record, uint32_t size) {
@@ -473,14 +431,14 @@ void EmfPlayer::DibBlit(const char* record, uint32_t size) {
     if (As<U_EMR>(record).iType == U_EMR_STRETCHDIBITS) {
         const auto& r = As<U_EMRSTRETCHDIBITS>(record);
         image = RecordBitmap(record, size, r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc);
-        dest = QRectF(Point(r.Dest), QSizeF(r.cDest.x, r.cDest.y));
-        source = QRectF(Point(r.Src), QSizeF(r.cSrc.x, r.cSrc.y));
+        dest = QRectF(PointOf(r.Dest), QSizeF(r.cDest.x, r.cDest.y));
+        source = QRectF(PointOf(r.Src), QSizeF(r.cSrc.x, r.cSrc.y));
         rop = r.dwRop;
     } else {
         const auto& r = As<U_EMRSETDIBITSTODEVICE>(record);
         image = RecordBitmap(record, size, r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc);
-        dest = QRectF(Point(r.Dest), QSizeF(r.cSrc.x, r.cSrc.y));
-        source = QRectF(Point(r.Src), QSizeF(r.cSrc.x, r.cSrc.y));
+        dest = QRectF(PointOf(r.Dest), QSizeF(r.cSrc.x, r.cSrc.y));
+        source = QRectF(PointOf(r.Src), QSizeF(r.cSrc.x, r.cSrc.y));
     }
     // The source of a bottom-up bitmap is counted from its bottom row.
     if (image.isNull()) return;
@@ -501,7 +459,7 @@ void EmfPlayer::Text(const char* record, uint32_t size) {
     std::optional<QRectF> box;
     if (!(text.fOptions & U_ETO_NO_RECT)) {
         if (!Fits(size, after, 1, sizeof(U_RECTL))) Invalid();
-        box = Box(As<U_RECTL>(record + after));
+        box = BoxOf(As<U_RECTL>(record + after));
         after += sizeof(U_RECTL);
     }
     if (!Fits(size, after, 1, 4)) Invalid();
@@ -521,5 +479,5 @@ void EmfPlayer::Text(const char* record, uint32_t size) {
         const auto* values = reinterpret_cast<const int32_t*>(record + offDx);
         for (uint32_t i = 0; i < text.nChars; ++i) dx.push_back(values[i * perChar]);
     }
-    canvas_->Text(Point(text.ptlReference), string, text.fOptions, box, dx);
+    canvas_->Text(PointOf(text.ptlReference), string, text.fOptions, box, dx);
 }

@@ -45,10 +45,11 @@ private:
     QImage RecordBitmap(const char* record, uint32_t size, uint32_t usage, uint32_t offBmi,
                         uint32_t cbBmi, uint32_t offBits, uint32_t cbBits) const;
 
-    void Polyline32(const char* record, uint32_t size);
-    void Polyline16(const char* record, uint32_t size);
-    void PolyPolyline32(const char* record, uint32_t size);
-    void PolyPolyline16(const char* record, uint32_t size);
+    // Record and P: the record of 32-bit or of 16-bit points, and its point.
+    template <typename Record, typename P>
+    void Polyline(const char* record, uint32_t size);
+    template <typename Record, typename P>
+    void PolyPolyline(const char* record, uint32_t size);
     void Mapping(const char* record, uint32_t size);
     void Attribute(const char* record, uint32_t size);
     void Clipping(const char* record, uint32_t size);

@@ -73,6 +73,14 @@ Qt::BrushStyle HatchStyle(uint32_t hatch) {
     }
 }
 
+// Adds a curve for each three points from `first` on: two control points
+// and the curve's end.
+void AddCurves(QPainterPath& path, const QPolygonF& points, qsizetype first) {
+    for (qsizetype i = first; i + 2 < points.size(); i += 3) {
+        path.cubicTo(points[i], points[i + 1], points[i + 2]);
+    }
+}
+
 }  // namespace
 
 MetafileCanvas::MetafileCanvas(QImage& picture, const QTransform& deviceToImage,
@@ -391,10 +399,7 @@ void MetafileCanvas::LineTo(QPointF point) {
 }
 
 void MetafileCanvas::Polyline(const QPolygonF& points) {
-    if (points.size() < 2) return;
-    QPainterPath line;
-    line.addPolygon(points);
-    Draw(line, false, true);
+    if (points.size() >= 2) PolyPolyline({points});
 }
 
 void MetafileCanvas::PolylineTo(const QPolygonF& points) {
@@ -409,28 +414,20 @@ void MetafileCanvas::PolylineTo(const QPolygonF& points) {
 void MetafileCanvas::PolyBezier(const QPolygonF& points) {
     if (points.size() < 4) return;
     QPainterPath curve(points[0]);
-    for (qsizetype i = 1; i + 2 < points.size(); i += 3) {
-        curve.cubicTo(points[i], points[i + 1], points[i + 2]);
-    }
+    AddCurves(curve, points, 1);
     Draw(curve, false, true);
 }
 
 void MetafileCanvas::PolyBezierTo(const QPolygonF& points) {
     if (points.size() < 3) return;
     QPainterPath curve(state_.position);
-    for (qsizetype i = 0; i + 2 < points.size(); i += 3) {
-        curve.cubicTo(points[i], points[i + 1], points[i + 2]);
-    }
+    AddCurves(curve, points, 0);
     state_.position = curve.currentPosition();
     Continue(curve);
 }
 
 void MetafileCanvas::Polygon(const QPolygonF& points) {
-    if (points.size() < 2) return;
-    QPainterPath shape;
-    shape.addPolygon(points);
-    shape.closeSubpath();
-    Draw(shape, true, true);
+    if (points.size() >= 2) PolyPolygon({points});
 }
 
 void MetafileCanvas::PolyPolygon(const std::vector<QPolygonF>& polygons) {

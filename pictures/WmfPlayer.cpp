@@ -11,6 +11,7 @@
 
 #include "pictures/DibImage.h"
 #include "pictures/MetafileCanvas.h"
+#include "pictures/MetafileValues.h"
 #include "system/Exceptions.h"
 
 namespace {
@@ -27,17 +28,6 @@ T Read(const char* at) {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;
-}
-
-QPointF Point(const U_POINT16& p) { return QPointF(p.x, p.y); }
-QRectF Box(const U_RECT16& r) { return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)); }
-QColor Colour(const U_COLORREF& c) { return QColor(c.Red, c.Green, c.Blue); }
-
-QPolygonF Points(const char* at, uint32_t count) {
-    QPolygonF polygon;
-    polygon.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) polygon.append(Point(Read<U_POINT16>(at + 4 * i)));
-    return polygon;
 }
 
 // True when [at, at + bytes) lies inside the record.
@@ -92,7 +82,7 @@ bool WmfPlayer::FindWindow(QPointF& origin, QSizeF& extent) const {
         if (size == 0) return false;
         const uint8_t type = U_WMRTYPE(at);
         U_POINT16 value{};
-        if (type == U_WMR_SETWINDOWORG && U_WMRSETWINDOWORG_get(at, &value)) origin = Point(value);
+        if (type == U_WMR_SETWINDOWORG && U_WMRSETWINDOWORG_get(at, &value)) origin = PointOf(value);
         if (type == U_WMR_SETWINDOWEXT && U_WMRSETWINDOWEXT_get(at, &value)) {
             extent = QSizeF(value.x, value.y);
             return value.x != 0 && value.y != 0;
@@ -181,9 +171,9 @@ void WmfPlayer::Mapping(const char* record, uint32_t) {
         Check(U_WMRSETMAPMODE_get(record, &mode));
         canvas_->SetMapMode(mode == MapIsotropic ? MapIsotropic : MapAnisotropic);
         break;
-    case U_WMR_SETWINDOWORG: Check(U_WMRSETWINDOWORG_get(record, &value)); canvas_->SetWindowOrg(Point(value)); break;
+    case U_WMR_SETWINDOWORG: Check(U_WMRSETWINDOWORG_get(record, &value)); canvas_->SetWindowOrg(PointOf(value)); break;
     case U_WMR_SETWINDOWEXT: Check(U_WMRSETWINDOWEXT_get(record, &value)); canvas_->SetWindowExt(QSizeF(value.x, value.y)); break;
-    case U_WMR_OFFSETWINDOWORG: Check(U_WMROFFSETWINDOWORG_get(record, &value)); canvas_->OffsetWindowOrg(Point(value)); break;
+    case U_WMR_OFFSETWINDOWORG: Check(U_WMROFFSETWINDOWORG_get(record, &value)); canvas_->OffsetWindowOrg(PointOf(value)); break;
     case U_WMR_SCALEWINDOWEXT:
         Check(U_WMRSCALEWINDOWEXT_get(record, &value, &other));  // denominators, numerators
         canvas_->ScaleWindowExt(other.x, value.x, other.y, value.y);
@@ -198,12 +188,12 @@ void WmfPlayer::Attribute(const char* record, uint32_t) {
     uint16_t mode = 0;
     U_POINT16 point{};
     switch (U_WMRTYPE(record)) {
-    case U_WMR_SETBKCOLOR: Check(U_WMRSETBKCOLOR_get(record, &colour)); canvas_->SetBkColor(Colour(colour)); break;
-    case U_WMR_SETTEXTCOLOR: Check(U_WMRSETTEXTCOLOR_get(record, &colour)); canvas_->SetTextColor(Colour(colour)); break;
+    case U_WMR_SETBKCOLOR: Check(U_WMRSETBKCOLOR_get(record, &colour)); canvas_->SetBkColor(ColourOf(colour)); break;
+    case U_WMR_SETTEXTCOLOR: Check(U_WMRSETTEXTCOLOR_get(record, &colour)); canvas_->SetTextColor(ColourOf(colour)); break;
     case U_WMR_SETBKMODE: Check(U_WMRSETBKMODE_get(record, &mode)); canvas_->SetBkMode(mode); break;
     case U_WMR_SETPOLYFILLMODE: Check(U_WMRSETPOLYFILLMODE_get(record, &mode)); canvas_->SetPolyFillMode(mode); break;
     case U_WMR_SETTEXTALIGN: Check(U_WMRSETTEXTALIGN_get(record, &mode)); canvas_->SetTextAlign(mode); break;
-    case U_WMR_MOVETO: Check(U_WMRMOVETO_get(record, &point)); canvas_->MoveTo(Point(point)); break;
+    case U_WMR_MOVETO: Check(U_WMRMOVETO_get(record, &point)); canvas_->MoveTo(PointOf(point)); break;
     }
 }
 
@@ -212,9 +202,9 @@ void WmfPlayer::Clipping(const char* record, uint32_t) {
     U_POINT16 point{};
     uint16_t index = 0;
     switch (U_WMRTYPE(record)) {
-    case U_WMR_EXCLUDECLIPRECT: Check(U_WMREXCLUDECLIPRECT_get(record, &rect)); canvas_->ExcludeClipRect(Box(rect)); break;
-    case U_WMR_INTERSECTCLIPRECT: Check(U_WMRINTERSECTCLIPRECT_get(record, &rect)); canvas_->IntersectClipRect(Box(rect)); break;
-    case U_WMR_OFFSETCLIPRGN: Check(U_WMROFFSETCLIPRGN_get(record, &point)); canvas_->OffsetClip(Point(point)); break;
+    case U_WMR_EXCLUDECLIPRECT: Check(U_WMREXCLUDECLIPRECT_get(record, &rect)); canvas_->ExcludeClipRect(BoxOf(rect)); break;
+    case U_WMR_INTERSECTCLIPRECT: Check(U_WMRINTERSECTCLIPRECT_get(record, &rect)); canvas_->IntersectClipRect(BoxOf(rect)); break;
+    case U_WMR_OFFSETCLIPRGN: Check(U_WMROFFSETCLIPRGN_get(record, &point)); canvas_->OffsetClip(PointOf(point)); break;
     case U_WMR_SELECTCLIPREGION: {
         Check(U_WMRSELECTCLIPREGION_get(record, &index));
         const std::optional<MetafileObject>& slot = Slot(index);
@@ -261,7 +251,7 @@ void WmfPlayer::CreatePen(const char* record, uint32_t) {
     MetafilePen pen;
     pen.style = source.Style;
     pen.width = source.Widthw[0];
-    pen.color = Colour(source.Color);
+    pen.color = ColourOf(source.Color);
     Create(pen);
 }
 
@@ -274,7 +264,7 @@ void WmfPlayer::CreateBrush(const char* record, uint32_t size) {
         if (!Inside(record, size, data, sizeof(U_WLOGBRUSH))) Invalid();
         const auto source = Read<U_WLOGBRUSH>(data);
         brush.style = source.Style;
-        brush.color = Colour(source.Color);
+        brush.color = ColourOf(source.Color);
         brush.hatch = source.Hatch;
     } else if (type == U_WMR_DIBCREATEPATTERNBRUSH) {
         uint16_t style = 0, usage = 0;
@@ -328,7 +318,7 @@ void WmfPlayer::CreateRegion(const char* record, uint32_t size) {
         }
         scan += 6 + 2 * count + 2;
     }
-    if (scans <= 0) region.area.addRect(Box(Read<U_RECT16>(data + 12)).normalized());
+    if (scans <= 0) region.area.addRect(BoxOf(Read<U_RECT16>(data + 12)).normalized());
     Create(region);
 }
 
@@ -342,22 +332,19 @@ void WmfPlayer::Lines(const char* record, uint32_t size) {
     if (type == U_WMR_LINETO) {
         U_POINT16 point{};
         Check(U_WMRLINETO_get(record, &point));
-        canvas_->LineTo(Point(point));
+        canvas_->LineTo(PointOf(point));
     } else if (type == U_WMR_POLYPOLYGON) {
         uint16_t figures = 0;
         const uint16_t* counts = nullptr;
         const char* points = nullptr;
         if (size < 8 || 8 + 2 * uint64_t(Read<uint16_t>(record + 6)) > size) Invalid();
         Check(U_WMRPOLYPOLYGON_get(record, &figures, &counts, &points));
-        if (!Inside(record, size, reinterpret_cast<const char*>(counts), 2 * uint64_t(figures))) Invalid();
+        const char* countsAt = reinterpret_cast<const char*>(counts);
+        if (!Inside(record, size, countsAt, 2 * uint64_t(figures)) || !Inside(record, size, points, 0)) Invalid();
+        // The points fill the rest of the record.
+        const uint64_t room = (size - uint64_t(points - record)) / sizeof(U_POINT16);
         std::vector<QPolygonF> polygons;
-        const char* at = points;
-        for (uint16_t i = 0; i < figures; ++i) {
-            const uint16_t count = Read<uint16_t>(reinterpret_cast<const char*>(counts) + 2 * i);
-            if (!Inside(record, size, at, 4 * uint64_t(count))) Invalid();
-            polygons.push_back(Points(at, count));
-            at += 4 * count;
-        }
+        if (!ReadFigures<U_POINT16, uint16_t>(countsAt, figures, points, room, polygons)) Invalid();
         canvas_->PolyPolygon(polygons);
     } else {
         uint16_t count = 0;
@@ -365,8 +352,8 @@ void WmfPlayer::Lines(const char* record, uint32_t size) {
         Check(type == U_WMR_POLYLINE ? U_WMRPOLYLINE_get(record, &count, &points)
                                      : U_WMRPOLYGON_get(record, &count, &points));
         if (!Inside(record, size, points, 4 * uint64_t(count))) Invalid();
-        if (type == U_WMR_POLYLINE) canvas_->Polyline(Points(points, count));
-        else canvas_->Polygon(Points(points, count));
+        if (type == U_WMR_POLYLINE) canvas_->Polyline(ReadPoints<U_POINT16>(points, count));
+        else canvas_->Polygon(ReadPoints<U_POINT16>(points, count));
     }
 }
 
@@ -376,16 +363,16 @@ void WmfPlayer::Shape(const char* record, uint32_t) {
     int16_t width = 0, height = 0;
     U_COLORREF colour{};
     switch (U_WMRTYPE(record)) {
-    case U_WMR_RECTANGLE: Check(U_WMRRECTANGLE_get(record, &rect)); canvas_->Rectangle(Box(rect)); break;
-    case U_WMR_ELLIPSE: Check(U_WMRELLIPSE_get(record, &rect)); canvas_->Ellipse(Box(rect)); break;
+    case U_WMR_RECTANGLE: Check(U_WMRRECTANGLE_get(record, &rect)); canvas_->Rectangle(BoxOf(rect)); break;
+    case U_WMR_ELLIPSE: Check(U_WMRELLIPSE_get(record, &rect)); canvas_->Ellipse(BoxOf(rect)); break;
     case U_WMR_ROUNDRECT:
         Check(U_WMRROUNDRECT_get(record, &width, &height, &rect));
-        canvas_->RoundRect(Box(rect), QSizeF(width, height));
+        canvas_->RoundRect(BoxOf(rect), QSizeF(width, height));
         break;
-    case U_WMR_ARC: Check(U_WMRARC_get(record, &start, &end, &rect)); canvas_->Arc(Box(rect), Point(start), Point(end)); break;
-    case U_WMR_CHORD: Check(U_WMRCHORD_get(record, &start, &end, &rect)); canvas_->Chord(Box(rect), Point(start), Point(end)); break;
-    case U_WMR_PIE: Check(U_WMRPIE_get(record, &start, &end, &rect)); canvas_->Pie(Box(rect), Point(start), Point(end)); break;
-    case U_WMR_SETPIXEL: Check(U_WMRSETPIXEL_get(record, &colour, &start)); canvas_->SetPixel(Point(start), Colour(colour)); break;
+    case U_WMR_ARC: Check(U_WMRARC_get(record, &start, &end, &rect)); canvas_->Arc(BoxOf(rect), PointOf(start), PointOf(end)); break;
+    case U_WMR_CHORD: Check(U_WMRCHORD_get(record, &start, &end, &rect)); canvas_->Chord(BoxOf(rect), PointOf(start), PointOf(end)); break;
+    case U_WMR_PIE: Check(U_WMRPIE_get(record, &start, &end, &rect)); canvas_->Pie(BoxOf(rect), PointOf(start), PointOf(end)); break;
+    case U_WMR_SETPIXEL: Check(U_WMRSETPIXEL_get(record, &colour, &start)); canvas_->SetPixel(PointOf(start), ColourOf(colour)); break;
     }
 }
 
@@ -435,7 +422,7 @@ void WmfPlayer::Blit(const char* record, uint32_t size) {
         srcExtent = extent;
         break;
     }
-    const QRectF dest(Point(dst), QSizeF(extent.x, extent.y));
+    const QRectF dest(PointOf(dst), QSizeF(extent.x, extent.y));
     if (deviceBits) return;  // a device-dependent bitmap: not drawn
     if (!dib) {
         canvas_->PatBlt(dest, rop);
@@ -445,7 +432,7 @@ void WmfPlayer::Blit(const char* record, uint32_t size) {
     const QImage image = PackedDibToImage(reinterpret_cast<const unsigned char*>(dib),
                                           size - uint32_t(dib - record));
     if (image.isNull()) return;
-    QRectF source(Point(src), QSizeF(std::abs(srcExtent.x), std::abs(srcExtent.y)));
+    QRectF source(PointOf(src), QSizeF(std::abs(srcExtent.x), std::abs(srcExtent.y)));
     // These two count the source of a bottom-up bitmap from its bottom row.
     const bool fromBottom = type == U_WMR_STRETCHDIB || type == U_WMR_SETDIBTODEV;
     if (fromBottom && Read<int32_t>(dib + 8) > 0) source.moveTop(image.height() - source.bottom());
@@ -471,7 +458,7 @@ void WmfPlayer::Text(const char* record, uint32_t size) {
         Check(U_WMRTEXTOUT_get(record, &at, &length, &string));
     } else {
         Check(U_WMREXTTEXTOUT_get(record, &at, &length, &options, &string, &advances, &rect));
-        if (options & (U_ETO_OPAQUE | U_ETO_CLIPPED)) box = Box(rect);
+        if (options & (U_ETO_OPAQUE | U_ETO_CLIPPED)) box = BoxOf(rect);
     }
     if (length < 0 || !Inside(record, size, string, uint64_t(length))) Invalid();
     std::vector<double> dx;
@@ -479,5 +466,5 @@ void WmfPlayer::Text(const char* record, uint32_t size) {
     if (advances && Inside(record, size, dxAt, 2 * uint64_t(length))) {
         for (int16_t i = 0; i < length; ++i) dx.push_back(Read<int16_t>(dxAt + 2 * i));
     }
-    canvas_->Text(Point(at), QString::fromLatin1(string, length), options, box, dx);
+    canvas_->Text(PointOf(at), QString::fromLatin1(string, length), options, box, dx);
 }

@@ -20,6 +20,7 @@
 #include "controlpanel/ControlPanel.h"
 #include "registry/Registry.h"
 #include "settings/Settings.h"
+#include "tests/common/PrivateHome.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenPictureDialog.h"
@@ -42,9 +43,6 @@ const Values kDefaults = {{"Music", 1},           {"ScreenMode", 0},         {"P
 class ControlPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/nirra-panel-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
         errors.clear();
         asked.clear();
         opened.clear();
@@ -66,7 +64,6 @@ protected:
         SetOkCancelHook(oldAsk_);
         SetOpenPictureHook(oldOpen_);
         SetShellOpenHook(oldShell_);
-        fs::remove_all(dir_);
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     }
 
@@ -131,7 +128,8 @@ protected:
     }
     void Press(Qt::Key key) { QTest::keyClick(form.get(), key); }
 
-    std::string dir_;
+    PrivateHome home_{"panel", {{"XDG_CONFIG_HOME"}}};
+    const std::string dir_ = home_.Path();
     // The record the window under test shows and edits; it outlives the
     // window.
     Settings settings;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "registry/RegistryPath.h"
 #include "system/Exceptions.h"
 #include "tests/common/FailingDeletes.h"
+#include "tests/common/PrivateHome.h"
 #include "tests/common/ThrowsError.h"
 
 namespace {
@@ -23,19 +23,12 @@ namespace fs = std::filesystem;
 // Each test gets its own configuration folder, so its registry is private.
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/nirra-registry-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string FileBytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::string dir_;
+    PrivateHome home_{"registry", {{"XDG_CONFIG_HOME"}}};
 };
 
 // What the reads make of the stored bytes of each type: the two messages
@@ -272,8 +265,8 @@ TEST_F(RegistryTest, FileIsPrivateToTheUser) {
     registry.CloseKey();
     struct stat file {}, folder {};
     ASSERT_EQ(stat(registry.FilePath().c_str(), &file), 0);
-    ASSERT_EQ(stat((dir_ + "/nirra-saver").c_str(), &folder), 0);
-    EXPECT_EQ(registry.FilePath(), dir_ + "/nirra-saver/hkcu.db");
+    ASSERT_EQ(stat((home_.Path() + "/nirra-saver").c_str(), &folder), 0);
+    EXPECT_EQ(registry.FilePath(), home_.Path() + "/nirra-saver/hkcu.db");
     EXPECT_EQ(file.st_mode & 0777, 0600u);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
@@ -324,7 +317,7 @@ TEST_F(RegistryTest, ForeignOrDamagedFilesAreLeftAsTheyAre) {
 TEST_F(RegistryTest, LinkInPlaceOfTheFileIsRefused) {
     const std::string path = RegistryFilePath();
     fs::create_directories(fs::path(path).parent_path());
-    const std::string target = dir_ + "/elsewhere";
+    const std::string target = home_.Path() + "/elsewhere";
     std::ofstream(target) << "someone else's";
     fs::create_symlink(target, path);
     Registry registry;

@@ -12,6 +12,7 @@
 #include "registry/RegistryPath.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "tests/common/PrivateHome.h"
 
 namespace {
 
@@ -51,9 +52,7 @@ int Rounds() {
 // A save killed at any moment leaves the old settings and list or the new
 // ones, each whole.
 TEST(CustomPicturesCrash, AKilledSaveLeavesTheOldOrTheNewList) {
-    char pattern[] = "/tmp/nirra-crash-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    const PrivateHome home("crash", {{"XDG_CONFIG_HOME"}});
     const NameList lists[2] = {Pictures("short", 7), Pictures("long", 60)};
     Settings settings = Record(0);
     SaveSettings(settings);
@@ -90,7 +89,6 @@ TEST(CustomPicturesCrash, AKilledSaveLeavesTheOldOrTheNewList) {
     EXPECT_GT(interrupted, 0);
     std::printf("%d saves killed, %d inside a transaction; every store opened whole\n", rounds,
                 interrupted);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

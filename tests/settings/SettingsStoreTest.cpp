@@ -2,8 +2,6 @@
 
 #include <array>
 #include <utility>
-#include <cstdlib>
-#include <filesystem>
 
 #include "passwordhash/PasswordHash.h"
 #include "registry/Registry.h"
@@ -14,11 +12,10 @@
 #include "system/Exceptions.h"
 #include "system/InstallDirectory.h"
 #include "tests/common/FailingDeletes.h"
+#include "tests/common/PrivateHome.h"
 #include "tests/common/ThrowsError.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* const kProgramKey = "\\Software\\Tavrin Software\\Nirra Screen Saver";
 const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures";
@@ -27,17 +24,6 @@ const char* const kDesktopKey = "\\Control Panel\\Desktop";
 // A private registry and a record at its program-start state for each test.
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/nirra-store-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        settings = Settings{};
-    }
-    void TearDown() override {
-        settings = Settings{};
-        fs::remove_all(dir_);
-    }
-
     // The stored value, or nothing; `key` defaults to the program key.
     std::optional<RegValue> Stored(const std::string& name, const char* key = kProgramKey) {
         Registry registry;
@@ -69,9 +55,9 @@ protected:
         registry.WriteString(name, text);
     }
 
+    PrivateHome home_{"store", {{"XDG_CONFIG_HOME"}}};
     // The record every load and save of a test works on.
     Settings settings;
-    std::string dir_;
 };
 
 std::array<int64_t, 8> Fields(const Settings& c) {

@@ -1,25 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "system/InstanceLock.h"
+#include "tests/common/PrivateHome.h"
 
 namespace {
 
 // Gives each test its own runtime directory, so the lock file is private.
 class InstanceLockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/nirra-lock-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // Forks a child that takes the lock and then waits to be killed.
     pid_t StartHolder() {
         int ready[2];
@@ -40,7 +33,7 @@ protected:
         return pid;
     }
 
-    std::string dir_;
+    PrivateHome home_{"lock", {{"XDG_RUNTIME_DIR"}}};
 };
 
 TEST_F(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstIsKilled) {
@@ -56,14 +49,14 @@ TEST_F(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstIsKilled) {
 }
 
 TEST_F(InstanceLockTest, LockFileLivesInTheRuntimeDirectory) {
-    EXPECT_EQ(InstanceLock::Path(), dir_ + "/TavrinsNirraScreenSaver.lock");
+    EXPECT_EQ(InstanceLock::Path(), home_.Path() + "/TavrinsNirraScreenSaver.lock");
 }
 
 TEST_F(InstanceLockTest, ALinkAtTheLockPathIsNotFollowed) {
-    std::filesystem::create_symlink(dir_ + "/elsewhere", InstanceLock::Path());
+    std::filesystem::create_symlink(home_.Path() + "/elsewhere", InstanceLock::Path());
     InstanceLock lock;
     EXPECT_EQ(lock.Acquire(), InstanceLock::Result::Failed);
-    EXPECT_FALSE(std::filesystem::exists(dir_ + "/elsewhere"));
+    EXPECT_FALSE(std::filesystem::exists(home_.Path() + "/elsewhere"));
 }
 
 }  // namespace

@@ -8,40 +8,24 @@
 #include <unistd.h>
 
 #include "system/PrivateWorkDir.h"
+#include "tests/common/PrivateHome.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Gives each test a scratch folder standing in for the runtime and
-// temporary directories, and puts the environment back afterwards.
+// Gives each test a scratch folder with a runtime and a temporary directory
+// in it, and puts the environment and the current directory back afterwards.
 class PrivateWorkDirTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        char pattern[] = "/tmp/nirra-workdir-test-XXXXXX";
-        scratch_ = mkdtemp(pattern);
-        fs::create_directory(scratch_ / "runtime");
-        fs::create_directory(scratch_ / "tmp");
-        start_ = fs::current_path();
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-        }
-        fs::current_path(start_);
-        fs::remove_all(scratch_);
-    }
+    void TearDown() override { fs::current_path(start_); }
     static void Set(const char* name, const std::optional<fs::path>& value) {
         value ? setenv(name, value->c_str(), 1) : unsetenv(name);
     }
 
-    fs::path scratch_;
-    fs::path start_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    PrivateHome home_{"workdir-test", {{"XDG_RUNTIME_DIR", "runtime"}, {"TMPDIR", "tmp"}}};
+    const fs::path scratch_ = home_.Path();
+    const fs::path start_ = fs::current_path();
 };
 
 TEST_F(PrivateWorkDirTest, ChoosesItsParentInOrder) {

@@ -1,28 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "registry/Registry.h"
 #include "tests/common/FailingDeletes.h"
+#include "tests/common/PrivateHome.h"
 #include "tools/nirra-reg/RegCommand.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A private registry per test, and the tool run as from a shell.
 class RegToolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/nirra-regtool-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     int Run(std::vector<std::string> args, const std::string& answer = "") {
         std::istringstream in(answer);
         std::ostringstream out, err;
@@ -47,7 +37,8 @@ protected:
         return text;
     }
 
-    std::string dir_, out_, err_;
+    PrivateHome home_{"regtool", {{"XDG_CONFIG_HOME"}}};
+    std::string out_, err_;
 };
 
 TEST_F(RegToolTest, AddQueryDeleteRoundTripPerType) {
@@ -108,7 +99,7 @@ TEST_F(RegToolTest, ExportThenImportReproducesTheKey) {
         registry.WriteString("Two lines", "one\ntwo");
         registry.WriteValue("Odd dword", RegDataType::Integer, "\1\2");
     }
-    const std::string file = dir_ + "/saver.reg";
+    const std::string file = home_.Path() + "/saver.reg";
     const std::string before = Dump();
     ASSERT_EQ(Run({"export", base, file}), 0) << err_;
     ASSERT_EQ(Run({"delete", base, "/f"}), 0) << err_;
@@ -127,7 +118,7 @@ TEST_F(RegToolTest, ExportThenImportReproducesTheKey) {
 TEST_F(RegToolTest, ImportAppliesRemovalsAndContinuedLines) {
     ASSERT_EQ(Run({"add", "HKCU\\Old\\Child", "/v", "x", "/d", "1"}), 0);
     ASSERT_EQ(Run({"add", "HKCU\\Keep", "/v", "gone", "/d", "1"}), 0);
-    const std::string file = dir_ + "/in.reg";
+    const std::string file = home_.Path() + "/in.reg";
     std::ofstream(file) << "\xEF\xBB\xBFREGEDIT4\r\n\r\n; a comment\r\n[-HKEY_CURRENT_USER\\Old]\r\n"
                            "[HKCU\\Keep]\r\n\"gone\"=-\r\n\"bin\"=hex:01,02,\\\r\n  03\r\n"
                            "\"n\"=dword:ff\r\n@=\"d\"\r\n";
@@ -139,7 +130,7 @@ TEST_F(RegToolTest, ImportAppliesRemovalsAndContinuedLines) {
 // Bad input gets a clear error, exit code 1, and leaves the registry as it was.
 TEST_F(RegToolTest, BadInputIsRefusedAndChangesNothing) {
     ASSERT_EQ(Run({"add", "HKCU\\K", "/v", "v", "/t", "REG_DWORD", "/d", "5"}), 0);
-    const std::string badFile = dir_ + "/bad.reg";
+    const std::string badFile = home_.Path() + "/bad.reg";
     // An import case names the file's text; the file is written when the case runs.
     auto import = [&](const std::string& text) { return std::vector<std::string>{"import", badFile, text}; };
     const std::string good = "REGEDIT4\n[HKCU\\K]\n\"v\"=dword:00000009\n";
@@ -171,8 +162,8 @@ TEST_F(RegToolTest, BadInputIsRefusedAndChangesNothing) {
         {{"add", "HKCU\\K", "extra"}, "takes 1 name"},
         {{"delete", "HKCU", "/f"}, "cannot be deleted"},
         {{"delete", "HKCU\\K", "/v", "missing", "/f"}, "unable to find"},
-        {{"export", "HKCU\\Missing", dir_ + "/out.reg"}, "unable to find"},
-        {{"import", dir_ + "/no such file"}, "Cannot read the file"},
+        {{"export", "HKCU\\Missing", home_.Path() + "/out.reg"}, "unable to find"},
+        {{"import", home_.Path() + "/no such file"}, "Cannot read the file"},
         {import("[HKCU\\K]\n\"v\"=dword:1\n"), "line 1: the file does not start with REGEDIT4"},
         {import(good + "\"w\"=dword:123456789\n"), "line 4: dword: needs 1 to 8 hex digits"},
         {import(good + "[HKLM\\K]\n"), "line 4: the key is not under HKEY_CURRENT_USER"},
@@ -212,7 +203,7 @@ TEST_F(RegToolTest, BadInputIsRefusedAndChangesNothing) {
 TEST_F(RegToolTest, AFailedDeleteIsReported) {
     ASSERT_EQ(Run({"add", "HKCU\\K", "/v", "v", "/d", "1"}), 0);
     MakeValueDeletesFail(Registry().FilePath());
-    const std::string file = dir_ + "/remove.reg";
+    const std::string file = home_.Path() + "/remove.reg";
     std::ofstream(file) << "REGEDIT4\n[HKCU\\K]\n\"v\"=-\n";
     const std::vector<std::vector<std::string>> commands = {
         {"delete", "HKCU\\K", "/va", "/f"}, {"delete", "HKCU\\K", "/v", "v", "/f"}, {"import", file}};

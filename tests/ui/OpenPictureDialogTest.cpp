@@ -8,29 +8,23 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 #include "pictures/PictureLoader.h"
+#include "tests/common/PrivateHome.h"
 #include "ui/OpenPictureDialog.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class OpenPictureDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/nirra-open-XXXXXX";
-        dir_ = mkdtemp(pattern);
         QImage red(8, 6, QImage::Format_RGB32);
         red.fill(Qt::red);
-        ASSERT_TRUE(red.save(QString::fromStdString(dir_ + "/red.bmp"), "BMP"));
-        std::fclose(std::fopen((dir_ + "/notes.txt").c_str(), "w"));
+        ASSERT_TRUE(red.save(QString::fromStdString(home_.Path() + "/red.bmp"), "BMP"));
+        std::fclose(std::fopen((home_.Path() + "/notes.txt").c_str(), "w"));
     }
     void TearDown() override {
-        fs::remove_all(dir_);
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     }
 
@@ -42,13 +36,14 @@ protected:
                 ADD_FAILURE() << "no dialog on the screen";
                 return;
             }
-            dialog->setDirectory(QString::fromStdString(dir_));
+            dialog->setDirectory(QString::fromStdString(home_.Path()));
             answer(*dialog);
         });
         return ChoosePictureFile(nullptr);
     }
 
-    std::string dir_;
+    // The folder the dialog shows, with a picture and a text file in it.
+    PrivateHome home_{"open"};
 };
 
 TEST_F(OpenPictureDialogTest, ListsEveryFormatTheLoaderKnows) {
@@ -68,16 +63,16 @@ TEST_F(OpenPictureDialogTest, PreviewsAndGivesTheChosenFile) {
     bool previewed = false;
     bool notPreviewed = false;
     const std::optional<std::string> chosen = Run([&](OpenPictureDialog& dialog) {
-        dialog.currentChanged(QString::fromStdString(dir_ + "/notes.txt"));
+        dialog.currentChanged(QString::fromStdString(home_.Path() + "/notes.txt"));
         notPreviewed = dialog.Preview()->pixmap().isNull();
-        dialog.currentChanged(QString::fromStdString(dir_ + "/red.bmp"));
+        dialog.currentChanged(QString::fromStdString(home_.Path() + "/red.bmp"));
         previewed = !dialog.Preview()->pixmap().isNull();
-        dialog.selectFile(QString::fromStdString(dir_ + "/red.bmp"));
+        dialog.selectFile(QString::fromStdString(home_.Path() + "/red.bmp"));
         QMetaObject::invokeMethod(&dialog, "accept");
     });
     EXPECT_TRUE(notPreviewed);
     EXPECT_TRUE(previewed);
-    EXPECT_EQ(chosen, dir_ + "/red.bmp");
+    EXPECT_EQ(chosen, home_.Path() + "/red.bmp");
 }
 
 TEST_F(OpenPictureDialogTest, EscCancels) {
