@@ -28,6 +28,7 @@ void SetUpSaver() {
     // Extracted pictures, backgrounds and songs land in the run's private
     // folder, never among the user's own files.
     CurrentRun().WorkingFolder = std::make_unique<PrivateWorkDir>();
+    CurrentRun().Selection.WorkingFolder = CurrentRun().WorkingFolder->Path();
     Form1 = new TForm1;
     Form5 = new TForm5;
     Form1->Activity = SaverActivityActions();

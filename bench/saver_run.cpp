@@ -97,15 +97,17 @@ void StoreOwnPictures(const std::string& folder) {
 // The time of loading each picture of "pics.ar" from a file already
 // extracted, in milliseconds: the decode alone.
 std::vector<double> DecodeTimes(int rounds) {
+    const ContentSelection& selection = CurrentRun().Selection;
+    const ArchiveReader pictures(selection.PicturesArchive);
     NameList names;
-    Archive().SelectArchive(CurrentRun().Selection.PicturesArchive);
-    Archive().ListArchive(names);
-    for (const std::string& name : names) Archive().ExtractEntry(name);
+    pictures.ListArchive(names);
+    std::vector<std::string> files;
+    for (const std::string& name : names) files.push_back(pictures.ExtractEntry(name, selection.WorkingFolder));
     std::vector<double> times;
     for (int round = 0; round < rounds; ++round) {
-        for (const std::string& name : names) {
+        for (const std::string& file : files) {
             const auto start = Clock::now();
-            LoadPictureFile(name);
+            LoadPictureFile(file);
             times.push_back(MillisecondsSince(start));
         }
     }

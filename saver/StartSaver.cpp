@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
 #include "display/FrameTimer.h"
 #include "saver/Music.h"
@@ -25,13 +24,13 @@ void StartSaver() {
     ContentSelection& selection = run.Selection;
     selection.Randomize();
 
-    Archive().SelectArchive(selection.PicturesArchive);
-    Archive().ListArchive(run.pictures);
+    selection.SelectArchive(selection.PicturesArchive);
+    selection.ListSelectedArchive(run.pictures);
     LoadCustomPictures(run.pictures);
     // A missing "bg.ar" leaves "pics.ar" selected, which then serves the
     // backgrounds too.
-    Archive().SelectArchive(selection.BackgroundsArchive);
-    Archive().ListArchive(run.backgroundfiles);
+    selection.SelectArchive(selection.BackgroundsArchive);
+    selection.ListSelectedArchive(run.backgroundfiles);
 
     Form1->SetDisplayMode();
     LoadFirstPictures();
@@ -41,8 +40,8 @@ void StartSaver() {
     Form1->BitMapTimer->SetInterval(config.PicChangeSpeed);
     Form1->BitMapTimer->SetEnabled(true);
 
-    Archive().SelectArchive(selection.SongsArchive);
-    Archive().ListArchive(run.songs);
+    selection.SelectArchive(selection.SongsArchive);
+    selection.ListSelectedArchive(run.songs);
     StartMusic(config.Music, run.songs, selection,
                Form1->MusicActions(TForm1::SongOpening::AtOnce));
 
