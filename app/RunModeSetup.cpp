@@ -38,6 +38,7 @@ void SetUpSaver(Session& session) {
     // Extracted pictures, backgrounds and songs land in the run's private
     // folder, never among the user's own files.
     session.run.WorkingFolder = std::make_unique<PrivateWorkDir>();
+    session.run.Selection.WorkingFolder = session.run.WorkingFolder->Path();
     session.saverWindow = std::make_unique<SaverWindow>(session.settings, session.run);
     session.passwordWindow = std::make_unique<PasswordWindow>(session.settings);
     SaverWindow& saver = *session.saverWindow;

@@ -36,7 +36,7 @@ inline int32_t EntryDataSize(const unsigned char* header) {
         std::string_view(reinterpret_cast<const char*>(header) + kEntryDataSizeOffset, 4)));
 }
 
-// True for a name that can only mean a file in the current directory: not
+// True for a name that can only mean a file directly inside a folder: not
 // empty, not "." or "..", and holding no "/", "\", ":" or zero byte. Only
 // such names are extracted, and the packer writes no others.
 inline bool IsPlainFileName(std::string_view name) {

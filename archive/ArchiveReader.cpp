@@ -8,6 +8,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "archive/ArchiveFormat.h"
 #include "system/InOutError.h"
@@ -121,7 +122,7 @@ bool ReadHeader(ScanWindow& window, int64_t position, int64_t fileSize, ArchiveE
 // here, at the opening step, like a file that cannot be opened.
 int OpenArchive(const std::string& path, int64_t& size) {
     if (path.empty()) {
-        // Nothing selected yet: there is no file to open.
+        // No archive named: there is no file to open.
         throw InOutError(ENOENT);
     }
     FileHandle archive(open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -139,15 +140,27 @@ int OpenArchive(const std::string& path, int64_t& size) {
     return archive.Release();
 }
 
-// Creates or empties the output file `name` in the current directory. The
-// name is a plain file name, so the file cannot land elsewhere; O_NOFOLLOW
-// refuses a link planted at the name and O_NONBLOCK keeps a FIFO there from
-// blocking the saver.
-int CreateOutput(const std::string& name) {
-    int fd = open(name.c_str(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+// Opens the folder that an extraction writes into, as a handle to create
+// files relative to. It is named by the caller, so links on its path are
+// followed like any path's.
+int OpenFolder(const std::string& folder) {
+    int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        throw OpenError(errno, name);
+        throw InOutError(errno);
+    }
+    return fd;
+}
+
+// Creates or empties the output file `name` in `folder`. The file is made
+// relative to the open folder and the name is a plain file name, so it
+// cannot land elsewhere; O_NOFOLLOW refuses a link planted at the name and
+// O_NONBLOCK keeps a FIFO there from blocking the saver.
+int CreateOutput(const std::string& folder, const std::string& name) {
+    FileHandle directory(OpenFolder(folder));
+    int fd = openat(directory.Fd(), name.c_str(),
+                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        throw InOutError(errno);
     }
     struct stat info {};
     int code = 0;
@@ -189,14 +202,14 @@ void CopyInChunks(int archiveFd, int outputFd, int64_t offset, int64_t size) {
     }
 }
 
-// Copies the entry's data into a fresh file `name`. The copy never holds
-// more than a chunk in memory, so an entry of any size extracts. (The
-// kernel's own copy, copy_file_range, gains nothing here: the saver's
-// working folder is mostly on another file system than the archives, where
-// it cannot copy, and on the same one it is slower at the unaligned offsets
-// of entries.)
-void CopyOut(int archiveFd, const ArchiveEntry& entry, const std::string& name) {
-    FileHandle output(CreateOutput(name));
+// Copies the entry's data into a fresh file of its name in `folder`. The
+// copy never holds more than a chunk in memory, so an entry of any size
+// extracts. (The kernel's own copy, copy_file_range, gains nothing here:
+// the saver's working folder is mostly on another file system than the
+// archives, where it cannot copy, and on the same one it is slower at the
+// unaligned offsets of entries.)
+void CopyOut(int archiveFd, const ArchiveEntry& entry, const std::string& folder) {
+    FileHandle output(CreateOutput(folder, entry.Name));
     CopyInChunks(archiveFd, output.Fd(), entry.DataOffset, entry.DataSize);
     output.Close();
 }
@@ -221,18 +234,11 @@ void ArchiveReader::Scan(int fd, int64_t fileSize, Visit&& visit) {
     }
 }
 
-bool ArchiveReader::SelectArchive(const std::string& name) {
-    struct stat info {};
-    if (name.empty() || stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
-    }
-    CurrentArchive = name;
-    return true;
-}
+ArchiveReader::ArchiveReader(std::string path) : path_(std::move(path)) {}
 
-void ArchiveReader::ListArchive(NameList& list) {
+void ArchiveReader::ListArchive(NameList& list) const {
     int64_t size = 0;
-    FileHandle archive(OpenArchive(CurrentArchive, size));
+    FileHandle archive(OpenArchive(path_, size));
     list.clear();
     Scan(archive.Fd(), size, [&](const ArchiveEntry& entry) {
         list.push_back(entry.Name);
@@ -241,9 +247,9 @@ void ArchiveReader::ListArchive(NameList& list) {
     archive.Close();
 }
 
-std::vector<ArchiveEntry> ArchiveReader::ListEntries() {
+std::vector<ArchiveEntry> ArchiveReader::ListEntries() const {
     int64_t size = 0;
-    FileHandle archive(OpenArchive(CurrentArchive, size));
+    FileHandle archive(OpenArchive(path_, size));
     std::vector<ArchiveEntry> entries;
     Scan(archive.Fd(), size, [&](const ArchiveEntry& entry) {
         entries.push_back(entry);
@@ -253,27 +259,25 @@ std::vector<ArchiveEntry> ArchiveReader::ListEntries() {
     return entries;
 }
 
-void ArchiveReader::ExtractEntry(const std::string& name) {
+std::string ArchiveReader::ExtractEntry(const std::string& name, const std::string& folder) const {
     if (!IsPlainFileName(name)) {
-        return;
+        return "";
     }
     int64_t size = 0;
-    FileHandle archive(OpenArchive(CurrentArchive, size));
+    FileHandle archive(OpenArchive(path_, size));
+    bool written = false;
     Scan(archive.Fd(), size, [&](const ArchiveEntry& entry) {
         if (entry.Name != name) {
             return false;
         }
-        CopyOut(archive.Fd(), entry, name);
+        CopyOut(archive.Fd(), entry, folder);
+        written = true;
         return true;
     });
     archive.Close();
+    return written ? folder + "/" + name : "";
 }
 
 bool ArchiveReader::IsPlainFileName(const std::string& name) {
     return ::IsPlainFileName(name);
-}
-
-ArchiveReader& Archive() {
-    static ArchiveReader reader;
-    return reader;
 }

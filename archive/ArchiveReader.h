@@ -39,42 +39,41 @@ struct ArchiveEntry {
     int64_t DataSize = 0;
 };
 
+// One archive file, named by its path. A reader is a plain value: it holds
+// nothing but the path, so any number of them may read the same file.
 class ArchiveReader {
 public:
-    // The archive that listings and extractions read; empty until the first
-    // successful SelectArchive.
-    std::string CurrentArchive;
+    // Reads the archive at `path`. Opens nothing yet; an empty path is an
+    // archive that cannot be opened ("File not found").
+    explicit ArchiveReader(std::string path);
 
-    // Makes `name` the current archive when a regular file exists there.
-    // Otherwise keeps the current archive and returns false. Opens nothing.
-    bool SelectArchive(const std::string& name);
+    const std::string& Path() const { return path_; }
 
-    // Replaces the content of `list` by the entry names of the current
-    // archive in file order, duplicates included. When the archive cannot be
-    // opened the list stays as it was; a failure later keeps the names
-    // appended so far.
-    void ListArchive(NameList& list);
+    // Replaces the content of `list` by the entry names of the archive in
+    // file order, duplicates included. When the archive cannot be opened the
+    // list stays as it was; a failure later keeps the names appended so far.
+    void ListArchive(NameList& list) const;
 
-    // Every whole entry of the current archive with its size, in file order.
-    std::vector<ArchiveEntry> ListEntries();
+    // Every whole entry of the archive with its size, in file order.
+    std::vector<ArchiveEntry> ListEntries() const;
 
     // Writes the data of the first entry called `name` to the file `name` in
-    // the current directory, replacing its content. A name that is not a
-    // plain file name (IsPlainFileName) or that no entry has writes nothing
-    // and reports nothing. The output is never opened through a link: a link
+    // the directory `folder`, replacing its content, and returns the path
+    // written: `folder` + "/" + `name`. A name that is not a plain file name
+    // (IsPlainFileName) or that no entry has writes nothing, reports nothing
+    // and returns "". The folder is opened only once the entry is found, and
+    // the output is opened relative to it and never through a link: a link
     // at that name is "File access denied" and its target is left alone. A
     // failure after the output was made leaves it behind, empty or cut short.
-    void ExtractEntry(const std::string& name);
+    std::string ExtractEntry(const std::string& name, const std::string& folder) const;
 
-    // True for a name that can only mean a file in the current directory:
+    // True for a name that can only mean a file directly inside a folder:
     // not empty, not "." or "..", and holding no "/", "\", ":" or zero byte.
     static bool IsPlainFileName(const std::string& name);
 
 private:
     template <class Visit>
-    void Scan(int fd, int64_t fileSize, Visit&& visit);
-};
+    static void Scan(int fd, int64_t fileSize, Visit&& visit);
 
-// The one reader that the saver shares: the current archive is a single
-// value for every caller.
-ArchiveReader& Archive();
+    std::string path_;
+};

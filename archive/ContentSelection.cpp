@@ -3,15 +3,15 @@
 #include <chrono>
 #include <unistd.h>
 
+#include "archive/ArchiveReader.h"
 #include "system/Exceptions.h"
 #include "system/InstallDirectory.h"
 #include "system/RegularFileExists.h"
 
-ContentSelection::ContentSelection(ArchiveReader& reader)
+ContentSelection::ContentSelection()
     : PicturesArchive(ArchivePath("pics.ar")),
       BackgroundsArchive(ArchivePath("bg.ar")),
-      SongsArchive(ArchivePath("music.ar")),
-      reader_(reader) {
+      SongsArchive(ArchivePath("music.ar")) {
     Randomize();
 }
 
@@ -34,35 +34,52 @@ const std::string& ContentSelection::Draw(const NameList& list) {
     return list[index(Random)];
 }
 
-std::string ContentSelection::PickPicture(const NameList& pictures) {
-    reader_.SelectArchive(PicturesArchive);
-    std::string name = Draw(pictures);
-    if (RegularFileExists(name)) {
-        PickedCustomPicture = true;
-        return name;
+bool ContentSelection::SelectArchive(const std::string& path) {
+    if (!RegularFileExists(path)) {
+        return false;
     }
-    reader_.ExtractEntry(name);
-    PickedCustomPicture = false;
-    return name;
+    CurrentArchive = path;
+    return true;
 }
 
-std::string ContentSelection::PickBackground(const NameList& backgroundfiles) {
-    reader_.SelectArchive(BackgroundsArchive);
-    std::string name = Draw(backgroundfiles);
-    reader_.ExtractEntry(name);
-    return name;
+void ContentSelection::ListSelectedArchive(NameList& list) const {
+    ArchiveReader(CurrentArchive).ListArchive(list);
+}
+
+std::string ContentSelection::Extract(const std::string& name) const {
+    ArchiveReader(CurrentArchive).ExtractEntry(name, WorkingFolder);
+    return WorkingFolder + "/" + name;
+}
+
+std::string ContentSelection::PickPicture(const NameList& pictures) {
+    SelectArchive(PicturesArchive);
+    const std::string& name = Draw(pictures);
+    // A user's own picture is listed by its full path; a relative name is
+    // looked for where an extraction would put it.
+    const bool absolute = !name.empty() && name.front() == '/';
+    const std::string path = absolute ? name : WorkingFolder + "/" + name;
+    if (RegularFileExists(path)) {
+        PickedCustomPicture = true;
+        return path;
+    }
+    Extract(name);
+    PickedCustomPicture = false;
+    return path;
+}
+
+std::string ContentSelection::PickBackground(const NameList& backgrounds) {
+    SelectArchive(BackgroundsArchive);
+    return Extract(Draw(backgrounds));
 }
 
 std::string ContentSelection::PickSong(const NameList& songs) {
-    reader_.SelectArchive(SongsArchive);
-    std::string name = Draw(songs);
-    reader_.ExtractEntry(name);
-    CurrentSongFile = name;
-    return name;
+    SelectArchive(SongsArchive);
+    CurrentSongFile = Extract(Draw(songs));
+    return CurrentSongFile;
 }
 
-void ContentSelection::DeleteTempPicture(const std::string& name) {
-    if (!PickedCustomPicture && RegularFileExists(name)) {
-        unlink(name.c_str());  // a failed deletion is ignored
+void ContentSelection::DeleteTempPicture(const std::string& path) {
+    if (!PickedCustomPicture && RegularFileExists(path)) {
+        unlink(path.c_str());  // a failed deletion is ignored
     }
 }

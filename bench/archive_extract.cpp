@@ -49,9 +49,9 @@ int64_t BuildArchive(const std::string& path) {
 
 struct Setup {
     PrivateWorkDir dir;
-    ArchiveReader reader;
-    int64_t lastOffset = BuildArchive("bench.ar");
-    Setup() { reader.SelectArchive("bench.ar"); }
+    const std::string archive = dir.Path() + "/bench.ar";
+    int64_t lastOffset = BuildArchive(archive);
+    ArchiveReader reader{archive};
 };
 
 Setup& Shared() {
@@ -62,18 +62,18 @@ Setup& Shared() {
 void Extract(benchmark::State& state) {
     Setup& setup = Shared();
     for (auto _ : state) {
-        setup.reader.ExtractEntry("last.wav");
-        unlink("last.wav");
+        unlink(setup.reader.ExtractEntry("last.wav", setup.dir.Path()).c_str());
     }
 }
 
 // The baseline: the same 64 MiB copied with a plain read/write loop.
 void PlainCopy(benchmark::State& state) {
     Setup& setup = Shared();
+    const std::string copy = setup.dir.Path() + "/copy.wav";
     std::vector<char> buffer(1 << 20);
     for (auto _ : state) {
-        int in = open("bench.ar", O_RDONLY);
-        int out = open("copy.wav", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int in = open(setup.archive.c_str(), O_RDONLY);
+        int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         lseek(in, setup.lastOffset, SEEK_SET);
         for (int64_t left = kLastSize; left > 0;) {
             ssize_t got = read(in, buffer.data(), buffer.size());
@@ -84,7 +84,7 @@ void PlainCopy(benchmark::State& state) {
         }
         close(in);
         close(out);
-        unlink("copy.wav");
+        unlink(copy.c_str());
     }
 }
 

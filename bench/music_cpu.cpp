@@ -79,10 +79,9 @@ int main(int argc, char** argv) {
     }
     setenv("XDG_CONFIG_HOME", (work.Path() + "/config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (work.Path() + "/runtime").c_str(), 1);
-    ArchiveReader reader;
-    reader.SelectArchive(build + "music.ar");
-    reader.ExtractEntry("orbit.wav");
-    reader.ExtractEntry("night.mid");
+    const ArchiveReader songs(build + "music.ar");
+    songs.ExtractEntry("orbit.wav", work.Path());
+    songs.ExtractEntry("night.mid", work.Path());
 
     std::vector<Variant> variants = {{"off", 0, "orbit.wav"}, {"wav", 2, "orbit.wav"}, {"midi", 2, "night.mid"}};
     for (int round = 0; round < 2; ++round) {

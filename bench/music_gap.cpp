@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
 #include "audio/MediaPlayer.h"
 #include "saver/Music.h"
@@ -71,9 +70,9 @@ int main(int argc, char** argv) {
     MakeSongArchive(folder.Path());
     QCoreApplication app(argc, argv);
     {
-        ArchiveReader reader;
-        ContentSelection selection(reader);
+        ContentSelection selection;
         selection.SongsArchive = folder.Path() + "/music.ar";
+        selection.WorkingFolder = folder.Path();
         const NameList names = {"tone.wav"};
         MediaPlayer player;
         // As the saver window does: the first song opens at once, the ones

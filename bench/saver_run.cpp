@@ -100,15 +100,16 @@ void StoreOwnPictures(const std::string& folder) {
 // extracted, in milliseconds: the decode alone.
 std::vector<double> DecodeTimes(int rounds, const std::string& picturesArchive) {
     PrivateWorkDir folder;
+    const ArchiveReader pictures(picturesArchive);
     NameList names;
-    Archive().SelectArchive(picturesArchive);
-    Archive().ListArchive(names);
-    for (const std::string& name : names) Archive().ExtractEntry(name);
+    pictures.ListArchive(names);
+    std::vector<std::string> files;
+    for (const std::string& name : names) files.push_back(pictures.ExtractEntry(name, folder.Path()));
     std::vector<double> times;
     for (int round = 0; round < rounds; ++round) {
-        for (const std::string& name : names) {
+        for (const std::string& file : files) {
             const auto start = Clock::now();
-            LoadPictureFile(name);
+            LoadPictureFile(file);
             times.push_back(MillisecondsSince(start));
         }
     }

@@ -85,8 +85,9 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     PrivateWorkDir folder;
-    if (!WriteBytes("night.mid", StandardMidiFile(kNightOrbitTempo, NightOrbit())) ||
-        !WriteWav("song.wav", SynthesizeSong(1))) {
+    const auto inFolder = [&](const std::string& name) { return folder.Path() + "/" + name; };
+    if (!WriteBytes(inFolder("night.mid"), StandardMidiFile(kNightOrbitTempo, NightOrbit())) ||
+        !WriteWav(inFolder("song.wav"), SynthesizeSong(1))) {
         std::fprintf(stderr, "song_change: cannot write the songs\n");
         return 1;
     }
@@ -94,10 +95,10 @@ int main(int argc, char** argv) {
     MediaPlayer player;
     // The first open loads the sound libraries and opens the output: not
     // part of a change.
-    LongestStall(player, "song.wav", Opening::AtOnce);
+    LongestStall(player, inFolder("song.wav"), Opening::AtOnce);
     for (const char* song : {"night.mid", "song.wav"}) {
-        const Figures atOnce = Measure(player, song, Opening::AtOnce, rounds);
-        const Figures background = Measure(player, song, Opening::InBackground, rounds);
+        const Figures atOnce = Measure(player, inFolder(song), Opening::AtOnce, rounds);
+        const Figures background = Measure(player, inFolder(song), Opening::InBackground, rounds);
         Report(song, atOnce, background);
     }
     return 0;

@@ -23,15 +23,13 @@ std::string ReadAll(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PrivateWorkDir dir;  // every output stays in here
+    const std::string archive = dir.Path() + "/fuzz.ar";
     const std::string input(reinterpret_cast<const char*>(data), size);
     {
-        std::ofstream out("fuzz.ar", std::ios::binary | std::ios::trunc);
+        std::ofstream out(archive, std::ios::binary | std::ios::trunc);
         out.write(input.data(), static_cast<std::streamsize>(input.size()));
     }
-    ArchiveReader reader;
-    if (!reader.SelectArchive("fuzz.ar")) {
-        abort();
-    }
+    const ArchiveReader reader(archive);
     NameList names;
     reader.ListArchive(names);
     std::vector<ArchiveEntry> entries = reader.ListEntries();
@@ -43,9 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             !ArchiveReader::IsPlainFileName(entry.Name)) {
             continue;
         }
-        reader.ExtractEntry(entry.Name);
-        std::string written = ReadAll(entry.Name);
-        unlink(entry.Name.c_str());
+        const std::string path = reader.ExtractEntry(entry.Name, dir.Path());
+        if (path != dir.Path() + "/" + entry.Name) {
+            abort();  // a listed entry with a plain name is always written
+        }
+        std::string written = ReadAll(path);
+        unlink(path.c_str());
         // The first entry of the name is the one written; it may be an
         // earlier entry than this one.
         if (written.size() > input.size() || input.find(written) == std::string::npos) {

@@ -13,9 +13,9 @@ struct ContentSelection;
 
 // What the music asks of its player.
 struct MusicPlayerActions {
-    // Closes the song open before, then opens the named file (relative to
-    // the current directory). Raises EMCIDeviceError when it cannot, or,
-    // where the song opens in the background, has the error reported then.
+    // Closes the song open before, then opens the file at the full path
+    // given. Raises EMCIDeviceError when it cannot, or, where the song opens
+    // in the background, has the error reported then.
     std::function<void(const std::string& fileName)> Open;
     std::function<void()> Rewind;
     // Starts the song and returns at once; the end of the play comes back

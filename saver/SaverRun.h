@@ -23,8 +23,8 @@ struct SaverRun {
     // The picture changes: SlotTurn, the slot the last change filled (0 to
     // 3), and RecentPictures, the last four accepted names.
     PictureChanges Changes;
-    // The name of the background extracted last, by the start-up or by a
-    // background change; its file is deleted once loaded.
+    // The full path of the background extracted last, by the start-up or by
+    // a background change; its file is deleted once loaded.
     std::string CurrentBackgroundFile;
     // The pictures a change picks from: the entry names of "pics.ar", then
     // the paths of the user's own pictures; listed by the start-up.

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
 #include "display/FrameTimer.h"
 #include "saver/Music.h"
@@ -25,16 +24,16 @@ void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
     selection.Randomize();
 
     // A change picks from the archive's pictures and the user's own.
-    Archive().SelectArchive(selection.PicturesArchive);
-    Archive().ListArchive(run.pictures);
+    selection.SelectArchive(selection.PicturesArchive);
+    selection.ListSelectedArchive(run.pictures);
     settings.CustomPictures.clear();
     LoadCustomPictures(settings.CustomPictures);
     run.pictures.insert(run.pictures.end(), settings.CustomPictures.begin(),
                         settings.CustomPictures.end());
     // A missing "bg.ar" leaves "pics.ar" selected, which then serves the
     // backgrounds too.
-    Archive().SelectArchive(selection.BackgroundsArchive);
-    Archive().ListArchive(run.backgrounds);
+    selection.SelectArchive(selection.BackgroundsArchive);
+    selection.ListSelectedArchive(run.backgrounds);
 
     window.SetDisplayMode();
     LoadFirstPictures(window, settings, run);
@@ -44,8 +43,8 @@ void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
     window.pictureChangeTimer->SetInterval(settings.PicChangeSpeed);
     window.pictureChangeTimer->SetEnabled(true);
 
-    Archive().SelectArchive(selection.SongsArchive);
-    Archive().ListArchive(run.songs);
+    selection.SelectArchive(selection.SongsArchive);
+    selection.ListSelectedArchive(run.songs);
     StartMusic(settings.Music, run.songs, selection,
                window.PlayerActions(SaverWindow::SongOpening::AtOnce));
 

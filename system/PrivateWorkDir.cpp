@@ -55,14 +55,18 @@ void RemoveContents(int fd) {
     closedir(dir);
 }
 
-// Makes the directory under the first parent that takes it (mkdtemp makes
-// it 0700) and stores its path. Returns 0, or the last parent's error.
+// Makes the folder under the first parent that takes it (mkdtemp makes it
+// 0700) and stores its path, links resolved, so that a full path built on
+// it reads as the system would give it. Returns 0, or the last parent's
+// error.
 int MakeDirectory(std::string& path) {
     int error = 0;
     for (const std::string& parent : Parents()) {
         std::string pattern = parent + "/nirra-saver-XXXXXX";
         if (mkdtemp(pattern.data())) {
-            path = pattern;
+            char* resolved = realpath(pattern.c_str(), nullptr);
+            path = resolved ? resolved : pattern;
+            std::free(resolved);
             return 0;
         }
         error = errno;
@@ -73,26 +77,12 @@ int MakeDirectory(std::string& path) {
 }  // namespace
 
 PrivateWorkDir::PrivateWorkDir() {
-    previous_ = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (previous_ < 0) {
-        Fail(errno);
-    }
-    int error = MakeDirectory(path_);
-    if (error == 0 && chdir(path_.c_str()) != 0) {
-        error = errno;
-        rmdir(path_.c_str());
-    }
-    if (error != 0) {
-        close(previous_);
+    if (int error = MakeDirectory(path_)) {
         Fail(error);
     }
 }
 
 PrivateWorkDir::~PrivateWorkDir() {
-    if (fchdir(previous_) != 0) {
-        (void)!chdir("/");  // never stay inside a directory we remove
-    }
-    close(previous_);
     int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         RemoveContents(fd);

@@ -18,18 +18,27 @@
 
 namespace {
 
-// Each test runs in a private directory of its own, which is also where the
-// extracted files land; the previous directory comes back afterwards.
+// Each test has a private folder of its own: the archives lie in it, and the
+// extracted files land in its subfolder "out", so that a name reaching out
+// of "out" would still stay inside the test's folder.
 class ArchiveReaderTest : public ::testing::Test {
 protected:
-    // Writes `bytes` as test.ar and selects it.
+    ArchiveReaderTest() { mkdir(out.c_str(), 0700); }
+
+    // The path of `name` in the test's folder.
+    std::string At(const std::string& name) const { return dir.Path() + "/" + name; }
+    // The path of `name` in the folder the extractions write into.
+    std::string Out(const std::string& name) const { return out + "/" + name; }
+
+    // Writes `bytes` as test.ar and reads that.
     void UseArchive(const std::string& bytes) {
-        WriteFile("test.ar", bytes);
-        ASSERT_TRUE(reader.SelectArchive("test.ar"));
+        WriteFile(At("test.ar"), bytes);
+        reader = ArchiveReader(At("test.ar"));
     }
 
     PrivateWorkDir dir;
-    ArchiveReader reader;
+    const std::string out = dir.Path() + "/out";
+    ArchiveReader reader{""};
 };
 
 struct ReaderCase {
@@ -60,21 +69,26 @@ std::vector<ReaderCase> ReaderCases() {
     };
 }
 
+// The path an extraction gives back: the file written, or "" for none.
+std::string Written(const std::optional<std::string>& expected, const std::string& path) {
+    return expected ? path : "";
+}
+
 TEST_F(ArchiveReaderTest, ListsAndExtractsByTheFormat) {
     for (const ReaderCase& c : ReaderCases()) {
         SCOPED_TRACE(c.label);
         UseArchive(c.archive);
-        unlink(c.extract.c_str());
+        unlink(Out(c.extract).c_str());
         if (c.before) {
-            WriteFile(c.extract, *c.before);
+            WriteFile(Out(c.extract), *c.before);
         }
         NameList list{"left over"};
         int open = OpenFileCount();
         reader.ListArchive(list);
-        reader.ExtractEntry(c.extract);
+        EXPECT_EQ(reader.ExtractEntry(c.extract, out), Written(c.expected, Out(c.extract)));
         EXPECT_EQ(OpenFileCount(), open);
         EXPECT_EQ(list, c.listed);
-        EXPECT_EQ(ReadFile(c.extract), c.expected);
+        EXPECT_EQ(ReadFile(Out(c.extract)), c.expected);
     }
 }
 
@@ -119,21 +133,21 @@ TEST_F(ArchiveReaderTest, BrokenArchivesEndWhereTheyBreak) {
         NameList list{"left over"};
         int open = OpenFileCount();
         reader.ListArchive(list);
-        reader.ExtractEntry(c.extract);
+        EXPECT_EQ(reader.ExtractEntry(c.extract, out), Written(c.expected, Out(c.extract)));
         EXPECT_EQ(OpenFileCount(), open);
         EXPECT_EQ(list, c.listed);
-        EXPECT_EQ(ReadFile(c.extract), c.expected);
-        EXPECT_EQ(ReadFile("b"), std::nullopt);  // never the name cut at a zero byte
-        unlink(c.extract.c_str());
+        EXPECT_EQ(ReadFile(Out(c.extract)), c.expected);
+        EXPECT_EQ(ReadFile(Out("b")), std::nullopt);  // never the name cut at a zero byte
+        unlink(Out(c.extract).c_str());
     }
 }
 
-// Names that could reach outside the current directory are no entry at
-// all, even when the archive holds an entry of exactly that name.
+// Names that could reach outside the folder are no entry at all, even when
+// the archive holds an entry of exactly that name.
 TEST_F(ArchiveReaderTest, NamesThatAreNoPlainFileNameAreMissing) {
     const std::vector<std::string> names = {"../escape", ".", "..", "sub/x.jpg", "sub\\x.jpg",
                                             "c:x.jpg", "/x.jpg"};
-    mkdir("sub", 0700);
+    mkdir(Out("sub").c_str(), 0700);
     std::string archive;
     for (const std::string& name : names) {
         archive += Entry(name, "evil");
@@ -141,26 +155,13 @@ TEST_F(ArchiveReaderTest, NamesThatAreNoPlainFileNameAreMissing) {
     UseArchive(archive);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        reader.ExtractEntry(name);
+        EXPECT_EQ(reader.ExtractEntry(name, out), "");
     }
-    reader.ExtractEntry("");
-    EXPECT_EQ(ReadFile("../escape"), std::nullopt);
-    EXPECT_EQ(ReadFile("sub/x.jpg"), std::nullopt);
-    EXPECT_EQ(ReadFile("sub\\x.jpg"), std::nullopt);
-    EXPECT_EQ(ReadFile("c:x.jpg"), std::nullopt);
-}
-
-TEST_F(ArchiveReaderTest, SelectingAMissingArchiveKeepsThePreviousOne) {
-    WriteFile("first.ar", Entry("one.jpg", "1"));
-    mkdir("folder.ar", 0700);
-    ASSERT_TRUE(reader.SelectArchive("first.ar"));
-    EXPECT_FALSE(reader.SelectArchive("missing.ar"));
-    EXPECT_FALSE(reader.SelectArchive("folder.ar"));
-    EXPECT_FALSE(reader.SelectArchive(""));
-    EXPECT_EQ(reader.CurrentArchive, "first.ar");
-    NameList list;
-    reader.ListArchive(list);
-    EXPECT_EQ(list, NameList{"one.jpg"});
+    EXPECT_EQ(reader.ExtractEntry("", out), "");
+    EXPECT_EQ(ReadFile(Out("../escape")), std::nullopt);
+    EXPECT_EQ(ReadFile(Out("sub/x.jpg")), std::nullopt);
+    EXPECT_EQ(ReadFile(Out("sub\\x.jpg")), std::nullopt);
+    EXPECT_EQ(ReadFile(Out("c:x.jpg")), std::nullopt);
 }
 
 struct FailureCase {
@@ -179,21 +180,23 @@ void ExpectFailure(const FailureCase& c, Operation operation) {
 }
 
 TEST_F(ArchiveReaderTest, OpeningFailuresByCauseLeaveTheListAlone) {
-    WriteFile("plain", "");
-    mkdir("folder.ar", 0700);
+    WriteFile(At("plain"), "");
+    mkdir(At("folder.ar").c_str(), 0700);
     const std::vector<std::pair<std::string, FailureCase>> cases = {
-        {"", {"nothing selected yet", ENOENT, "File not found"}},
-        {"gone.ar", {"no such file", ENOENT, "File not found"}},
-        {"nodir/x.ar", {"no such directory", ENOENT, "Invalid filename"}},
-        {"plain/x.ar", {"a file on the path", ENOTDIR, "Invalid filename"}},
-        {"folder.ar", {"a directory", EISDIR, "I/O error 21"}},
+        {"", {"no path", ENOENT, "File not found"}},
+        {At("gone.ar"), {"no such file", ENOENT, "File not found"}},
+        {At("nodir/x.ar"), {"no such directory", ENOENT, "Invalid filename"}},
+        {At("plain/x.ar"), {"a file on the path", ENOTDIR, "Invalid filename"}},
+        {At("folder.ar"), {"a directory", EISDIR, "I/O error 21"}},
     };
     for (const auto& [archive, c] : cases) {
-        reader.CurrentArchive = archive;
+        const ArchiveReader broken(archive);
+        EXPECT_EQ(broken.Path(), archive);
         NameList list{"kept"};
-        ExpectFailure(c, [&] { reader.ListArchive(list); });
+        ExpectFailure(c, [&] { broken.ListArchive(list); });
         EXPECT_EQ(list, NameList{"kept"});
-        ExpectFailure(c, [&] { reader.ExtractEntry("a.jpg"); });
+        ExpectFailure(c, [&] { broken.ListEntries(); });
+        ExpectFailure(c, [&] { broken.ExtractEntry("a.jpg", out); });
     }
 }
 
@@ -214,29 +217,44 @@ TEST_F(ArchiveReaderTest, TooManyOpenFiles) {
 
 TEST_F(ArchiveReaderTest, OutputFailuresByCause) {
     UseArchive(Entry("a.jpg", "A") + Entry("d", "D") + Entry("link.jpg", "L"));
-    mkdir("d", 0700);
-    WriteFile("victim", "mine");
-    ASSERT_EQ(symlink("victim", "link.jpg"), 0);
-    ExpectFailure({"a directory at the name", EISDIR, "I/O error 21"}, [&] { reader.ExtractEntry("d"); });
+    mkdir(Out("d").c_str(), 0700);
+    WriteFile(Out("victim"), "mine");
+    ASSERT_EQ(symlink("victim", Out("link.jpg").c_str()), 0);
+    ExpectFailure({"a directory at the name", EISDIR, "I/O error 21"},
+                  [&] { reader.ExtractEntry("d", out); });
     ExpectFailure({"a link at the name", ELOOP, "File access denied"},
-                  [&] { reader.ExtractEntry("link.jpg"); });
-    EXPECT_EQ(ReadFile("victim"), "mine");
+                  [&] { reader.ExtractEntry("link.jpg", out); });
+    EXPECT_EQ(ReadFile(Out("victim")), "mine");
     // Nobody reads the FIFO: opening it must neither wait for a reader nor
     // write into it.
-    ASSERT_EQ(mkfifo("a.jpg", 0600), 0);
-    ExpectFailure({"a FIFO at the name", ENXIO, "I/O error 6"}, [&] { reader.ExtractEntry("a.jpg"); });
-    unlink("a.jpg");
+    ASSERT_EQ(mkfifo(Out("a.jpg").c_str(), 0600), 0);
+    ExpectFailure({"a FIFO at the name", ENXIO, "I/O error 6"},
+                  [&] { reader.ExtractEntry("a.jpg", out); });
+    unlink(Out("a.jpg").c_str());
 
     // A directory nobody may create files in: root passes mode bits, but not
     // the rules of sysfs.
-    std::string here = dir.Path();
-    std::string closed = geteuid() == 0 ? "/sys" : here + "/closed";
-    mkdir((here + "/closed").c_str(), 0500);
-    reader.CurrentArchive = here + "/test.ar";
-    ASSERT_EQ(chdir(closed.c_str()), 0);
+    mkdir(At("closed").c_str(), 0500);
+    const std::string closed = geteuid() == 0 ? "/sys" : At("closed");
     ExpectFailure({"directory not writable", EACCES, "File access denied"},
-                  [&] { reader.ExtractEntry("a.jpg"); });
-    ASSERT_EQ(chdir(here.c_str()), 0);
+                  [&] { reader.ExtractEntry("a.jpg", closed); });
+}
+
+// The folder is opened only for an entry that is there to be written; a
+// folder that cannot hold the file fails like a file that cannot be made.
+// A link to a folder is a folder like any other.
+TEST_F(ArchiveReaderTest, TheFolderWrittenInto) {
+    UseArchive(Entry("a.jpg", "A"));
+    WriteFile(At("plain"), "");
+    ExpectFailure({"no such folder", ENOENT, "File not found"},
+                  [&] { reader.ExtractEntry("a.jpg", At("gone")); });
+    ExpectFailure({"a file, not a folder", ENOTDIR, "Invalid filename"},
+                  [&] { reader.ExtractEntry("a.jpg", At("plain")); });
+    EXPECT_EQ(reader.ExtractEntry("none.jpg", At("gone")), "");
+
+    ASSERT_EQ(symlink(out.c_str(), At("to-out").c_str()), 0);
+    EXPECT_EQ(reader.ExtractEntry("a.jpg", At("to-out")), At("to-out") + "/a.jpg");
+    EXPECT_EQ(ReadFile(Out("a.jpg")), "A");
 }
 
 // An entry larger than all the memory the process may still take extracts
@@ -244,10 +262,11 @@ TEST_F(ArchiveReaderTest, OutputFailuresByCause) {
 // sparse file with a mark at each end.
 TEST_F(ArchiveReaderTest, AnEntryLargerThanTheMemoryAllowedExtracts) {
     const int32_t size = 32 << 20;
-    WriteFile("big.ar", RawHeader(7, "big.wav", size) + "head");
-    ASSERT_EQ(truncate("big.ar", 17 + static_cast<off_t>(size) - 4), 0);
-    std::ofstream("big.ar", std::ios::binary | std::ios::app) << "tail";
-    ASSERT_TRUE(reader.SelectArchive("big.ar"));
+    const std::string big = At("big.ar");
+    WriteFile(big, RawHeader(7, "big.wav", size) + "head");
+    ASSERT_EQ(truncate(big.c_str(), 17 + static_cast<off_t>(size) - 4), 0);
+    std::ofstream(big, std::ios::binary | std::ios::app) << "tail";
+    reader = ArchiveReader(big);
     rlimit saved{};
     getrlimit(RLIMIT_AS, &saved);
     rlimit tight = saved;
@@ -259,16 +278,16 @@ TEST_F(ArchiveReaderTest, AnEntryLargerThanTheMemoryAllowedExtracts) {
     tight.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16u << 20);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
     try {
-        reader.ExtractEntry("big.wav");
+        reader.ExtractEntry("big.wav", out);
     } catch (const Exception& error) {
         ADD_FAILURE() << error.what();
     }
     setrlimit(RLIMIT_AS, &saved);
-    std::optional<std::string> out = ReadFile("big.wav");
-    ASSERT_TRUE(out);
-    EXPECT_EQ(out->size(), static_cast<size_t>(size));
-    EXPECT_EQ(out->substr(0, 4), "head");
-    EXPECT_EQ(out->substr(out->size() - 4), "tail");
+    std::optional<std::string> written = ReadFile(Out("big.wav"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->size(), static_cast<size_t>(size));
+    EXPECT_EQ(written->substr(0, 4), "head");
+    EXPECT_EQ(written->substr(written->size() - 4), "tail");
 }
 
 // Bytes no two neighbours alike, so a chunk written twice or skipped shows.
@@ -285,8 +304,8 @@ std::string Pattern(size_t size) {
 TEST_F(ArchiveReaderTest, AnEntryOfManyChunks) {
     const std::string data = Pattern((5 << 19) + 3);
     UseArchive(Entry("a.wav", data) + Entry("b.wav", "B"));
-    reader.ExtractEntry("a.wav");
-    EXPECT_TRUE(ReadFile("a.wav") == data);
+    reader.ExtractEntry("a.wav", out);
+    EXPECT_TRUE(ReadFile(Out("a.wav")) == data);
 
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
@@ -294,10 +313,11 @@ TEST_F(ArchiveReaderTest, AnEntryOfManyChunks) {
     tight.rlim_cur = 1 << 20;
     auto previous = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    ExpectFailure({"file size limit", EFBIG, "I/O error 27"}, [&] { reader.ExtractEntry("a.wav"); });
+    ExpectFailure({"file size limit", EFBIG, "I/O error 27"},
+                  [&] { reader.ExtractEntry("a.wav", out); });
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);
-    EXPECT_TRUE(ReadFile("a.wav") == data.substr(0, 1 << 20));
+    EXPECT_TRUE(ReadFile(Out("a.wav")) == data.substr(0, 1 << 20));
 }
 
 }  // namespace

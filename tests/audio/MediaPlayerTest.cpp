@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -105,7 +106,25 @@ void RunEventsFor(int ms) {
     RunEventsUntil([] { return false; }, ms);
 }
 
+// Makes `folder` the current directory while it lives, so that a test names
+// its songs by short relative names, as a user may; the previous one comes
+// back afterwards.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(previous_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 // Each test in a private folder, with a player that counts its notifications.
+// The player goes first, so that no song of it is still being read when the
+// folder is left.
 class MediaPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,6 +143,7 @@ protected:
     }
 
     PrivateWorkDir dir;
+    InFolder here{dir.Path()};
     std::unique_ptr<MediaPlayer> player;
     int notifications = 0;
 };

@@ -19,13 +19,14 @@
 
 namespace {
 
-// The regular files of the current folder: the extracted songs.
-std::vector<std::string> FilesHere() {
+// The regular files of `folder`: the extracted songs.
+std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
-    DIR* dir = opendir(".");
+    DIR* dir = opendir(folder.c_str());
     while (dirent* entry = readdir(dir)) {
         struct stat info;
-        if (stat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode)) names.push_back(entry->d_name);
+        const std::string path = folder + "/" + entry->d_name;
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(entry->d_name);
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
@@ -47,19 +48,32 @@ void PrintTo(const MusicCase& c, std::ostream* out) { *out << c.name; }
 
 class MusicTest : public ::testing::Test {
 protected:
+    // The run's working folder is the test's folder; the archive lies in
+    // its subfolder "install".
     void SetUp() override {
-        mkdir("install", 0700);
-        WriteFile("install/music.ar", Entry("a.wav", "song a") + Entry("b.mid", "song b"));
+        mkdir((dir.Path() + "/install").c_str(), 0700);
+        WriteFile(dir.Path() + "/install/music.ar", Entry("a.wav", "song a") + Entry("b.mid", "song b"));
         selection.SongsArchive = dir.Path() + "/install/music.ar";
+        selection.WorkingFolder = dir.Path();
         selection.Seed(11);
     }
 
+    // The extracted songs on disk.
+    std::vector<std::string> FilesHere() const { return FilesIn(dir.Path()); }
+    // The path of `name` in the working folder.
+    std::string Here(const std::string& name) const { return dir.Path() + "/" + name; }
+
+    // A file opened in the working folder is recorded by its name there;
+    // any other by its full path, which no table expects.
     MusicPlayerActions Player() {
         return {
             [this](const std::string& fileName) {
                 std::string files;
                 for (const std::string& name : FilesHere()) files += (files.empty() ? "" : " ") + name;
-                requests.push_back("open " + fileName + " [" + files + "]");
+                const std::string prefix = Here("");
+                const bool inFolder = fileName.rfind(prefix, 0) == 0;
+                const std::string shown = inFolder ? fileName.substr(prefix.size()) : fileName;
+                requests.push_back("open " + shown + " [" + files + "]");
                 if (openFails) throw EMCIDeviceError("Unrecognized audio format");
             },
             [this] { requests.push_back("rewind"); },
@@ -68,8 +82,7 @@ protected:
     }
 
     PrivateWorkDir dir;
-    ArchiveReader reader;
-    ContentSelection selection{reader};
+    ContentSelection selection;
     std::vector<std::string> requests;
     bool openFails = false;
 };
@@ -139,7 +152,7 @@ TEST_F(MusicTest, FailuresEndTheStartWhereTheyHappen) {
 
     // The same in the repeating mode, after the finished song went.
     requests.clear();
-    selection.CurrentSongFile = "b.mid";
+    selection.CurrentSongFile = Here("b.mid");
     EXPECT_THAT([&] { ContinueMusic(2, {"a.wav"}, selection, Player()); },
                 ThrowsError("EMCIDeviceError", "Unrecognized audio format"));
     EXPECT_EQ(requests, std::vector<std::string>{"open a.wav [a.wav]"});
@@ -148,7 +161,7 @@ TEST_F(MusicTest, FailuresEndTheStartWhereTheyHappen) {
 
 TEST_F(MusicTest, AFinishedSongThatIsAlreadyGoneIsNoFailure) {
     StartMusic(2, {"a.wav"}, selection, Player());
-    std::remove("a.wav");
+    std::remove(Here("a.wav").c_str());
     ContinueMusic(2, {"a.wav"}, selection, Player());
     EXPECT_EQ(requests, Times(2, kPlayA));
 }

@@ -163,8 +163,6 @@ TEST_P(BackgroundChangeTest, LoadsAndDeletesItsExtractedFile) {
     const BackgroundCase& c = GetParam();
     const fs::path folder = fs::temp_directory_path() / ("bg-change-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    const fs::path before = fs::current_path();
-    fs::current_path(folder);
     QImage green(8, 6, QImage::Format_RGB32);
     green.fill(Qt::green);
     QByteArray bitmap;
@@ -172,8 +170,9 @@ TEST_P(BackgroundChangeTest, LoadsAndDeletesItsExtractedFile) {
     device.open(QIODevice::WriteOnly);
     ASSERT_TRUE(green.save(&device, "BMP"));
     if (!c.valid) bitmap.truncate(30);
-    WriteFile("bg.ar", Entry("wall.bmp", bitmap.toStdString()));
+    WriteFile((folder / "bg.ar").string(), Entry("wall.bmp", bitmap.toStdString()));
     run.Selection.BackgroundsArchive = (folder / "bg.ar").string();
+    run.Selection.WorkingFolder = folder.string();
     run.backgrounds = {"wall.bmp"};
     std::vector<std::string> reports;
     const MessageBoxFunction previous = SetMessageBoxHook(
@@ -181,7 +180,7 @@ TEST_P(BackgroundChangeTest, LoadsAndDeletesItsExtractedFile) {
 
     settings.BackGroundEnabled = true;
     form->OnBackgroundChange();
-    EXPECT_EQ(run.CurrentBackgroundFile, "wall.bmp");
+    EXPECT_EQ(run.CurrentBackgroundFile, (folder / "wall.bmp").string());
     EXPECT_FALSE(fs::exists(folder / "wall.bmp"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return form->backgroundSlot.Width() == 8 || !reports.empty(); }, 10000));
@@ -190,7 +189,6 @@ TEST_P(BackgroundChangeTest, LoadsAndDeletesItsExtractedFile) {
     EXPECT_EQ(reports, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
 
     SetMessageBoxHook(previous);
-    fs::current_path(before);
     fs::remove_all(folder);
 }
 

@@ -47,7 +47,7 @@ TEST_F(PrivateWorkDirTest, ChoosesItsParentInOrder) {
         Set("TMPDIR", c.tmp);
         PrivateWorkDir dir;
         EXPECT_EQ(fs::path(dir.Path()).parent_path(), c.parent);
-        EXPECT_EQ(fs::current_path(), fs::path(dir.Path()));
+        EXPECT_EQ(fs::current_path(), start_) << "the current directory never moves";
         struct stat info {};
         ASSERT_EQ(stat(dir.Path().c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0700u);
@@ -55,7 +55,7 @@ TEST_F(PrivateWorkDirTest, ChoosesItsParentInOrder) {
 }
 
 // Whatever the run left in the directory goes with it; what links inside
-// point at stays, and the directory we came from is current again.
+// point at stays, and the current directory is where it was all along.
 TEST_F(PrivateWorkDirTest, RemovesItsContentButNothingLinksPointAt) {
     Set("XDG_RUNTIME_DIR", scratch_ / "runtime");
     fs::create_directory(scratch_ / "keep");
@@ -64,11 +64,12 @@ TEST_F(PrivateWorkDirTest, RemovesItsContentButNothingLinksPointAt) {
     {
         PrivateWorkDir dir;
         path = dir.Path();
-        std::ofstream("a.jpg") << "extracted";
-        fs::create_directories("sub/deeper");
-        std::ofstream("sub/deeper/b.wav") << "x";
-        fs::create_symlink(scratch_ / "keep" / "song.mp3", "song.mp3");
-        fs::create_directory_symlink(scratch_ / "keep", "sub/keep");
+        std::ofstream(path / "a.jpg") << "extracted";
+        fs::create_directories(path / "sub/deeper");
+        std::ofstream(path / "sub/deeper/b.wav") << "x";
+        fs::create_symlink(scratch_ / "keep" / "song.mp3", path / "song.mp3");
+        fs::create_directory_symlink(scratch_ / "keep", path / "sub/keep");
+        EXPECT_EQ(fs::current_path(), start_);
     }
     EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
     EXPECT_EQ(fs::current_path(), start_);
@@ -81,6 +82,15 @@ TEST_F(PrivateWorkDirTest, TwoRunsGetDifferentDirectories) {
     PrivateWorkDir first;
     PrivateWorkDir second;
     EXPECT_NE(first.Path(), second.Path());
+}
+
+// The path names the folder as the system does, with no link on the way,
+// so that a full path built on it is the one the system reports.
+TEST_F(PrivateWorkDirTest, ItsPathHasNoLinkOnTheWay) {
+    fs::create_directory_symlink(scratch_ / "runtime", scratch_ / "link");
+    Set("XDG_RUNTIME_DIR", scratch_ / "link");
+    PrivateWorkDir dir;
+    EXPECT_EQ(fs::path(dir.Path()).parent_path(), fs::canonical(scratch_ / "runtime"));
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ struct Outcome {
     std::string output;  // stdout and stderr together
 };
 
-// Runs nirra-ar with `args` and collects what it prints.
-Outcome RunPacker(const std::vector<std::string>& args) {
+// Runs nirra-ar with `args` in the folder `folder` and collects what it
+// prints.
+Outcome RunPacker(const std::string& folder, const std::vector<std::string>& args) {
     int pipeFds[2];
     EXPECT_EQ(pipe(pipeFds), 0);
     pid_t pid = fork();
@@ -32,6 +33,9 @@ Outcome RunPacker(const std::vector<std::string>& args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
         argv.push_back(nullptr);
+        if (chdir(folder.c_str()) != 0) {
+            _exit(127);
+        }
         execv(NIRRA_AR, argv.data());
         _exit(127);
     }
@@ -48,8 +52,16 @@ Outcome RunPacker(const std::vector<std::string>& args) {
     return outcome;
 }
 
+// Each test has a private folder, where the packer runs, so that the names
+// on its command line are short relative ones.
 class PackerTest : public ::testing::Test {
 protected:
+    // The path of `name` in the test's folder.
+    std::string At(const std::string& name) const { return dir.Path() + "/" + name; }
+    Outcome RunPacker(const std::vector<std::string>& args) const {
+        return ::RunPacker(dir.Path(), args);
+    }
+
     PrivateWorkDir dir;
 };
 
@@ -59,25 +71,24 @@ TEST_F(PackerTest, TheSampleContentRoundTrips) {
     for (const char* name : {"pics.ar", "bg.ar", "music.ar"}) {
         SCOPED_TRACE(name);
         std::string original = std::string(NIRRA_CONTENT_DIR) + "/" + name;
-        ArchiveReader reader;
-        ASSERT_TRUE(reader.SelectArchive(original));
+        const ArchiveReader reader(original);
         NameList names;
         reader.ListArchive(names);
         EXPECT_GE(names.size(), 3u);
-        fs::create_directory(std::string("x-") + name);
+        fs::create_directory(At(std::string("x-") + name));
         EXPECT_EQ(RunPacker({"extract", original, "-C", std::string("x-") + name}).exitCode, 0);
         std::vector<std::string> args{"create", name};
         for (const std::string& entry : names) {
             args.push_back(std::string("x-") + name + "/" + entry);
         }
         EXPECT_EQ(RunPacker(args).exitCode, 0);
-        EXPECT_EQ(ReadFile(name), ReadFile(original));
+        EXPECT_EQ(ReadFile(At(name)), ReadFile(original));
     }
 }
 
 TEST_F(PackerTest, ListsNamesAndSizesInFileOrder) {
-    WriteFile("b.jpg", "12345");
-    WriteFile("a.wav", "");
+    WriteFile(At("b.jpg"), "12345");
+    WriteFile(At("a.wav"), "");
     ASSERT_EQ(RunPacker({"create", "t.ar", "b.jpg", "a.wav", "b.jpg"}).exitCode, 0);
     Outcome listed = RunPacker({"list", "t.ar"});
     EXPECT_EQ(listed.exitCode, 0);
@@ -93,13 +104,13 @@ struct Refusal {
 // Every refusal exits with 1, says why, and leaves the archive that was
 // there as it was, with no temporary file beside it.
 TEST_F(PackerTest, RefusesWithAClearMessage) {
-    WriteFile("ok.jpg", "fine");
-    WriteFile("thirteen.jpeg", "x");
-    WriteFile("a\\b.jpg", "x");
-    WriteFile("c:x.jpg", "x");
-    fs::create_directory("folder");
-    WriteFile("huge.wav", "");
-    fs::resize_file("huge.wav", (1ull << 31) - 17);  // sparse: with its header, 2 GiB
+    WriteFile(At("ok.jpg"), "fine");
+    WriteFile(At("thirteen.jpeg"), "x");
+    WriteFile(At("a\\b.jpg"), "x");
+    WriteFile(At("c:x.jpg"), "x");
+    fs::create_directory(At("folder"));
+    WriteFile(At("huge.wav"), "");
+    fs::resize_file(At("huge.wav"), (1ull << 31) - 17);  // sparse: with its header, 2 GiB
     const std::vector<Refusal> refusals = {
         {"name too long", {"create", "out.ar", "ok.jpg", "thirteen.jpeg"}, "longer than 12 bytes"},
         {"empty name", {"create", "out.ar", "folder/"}, "cannot be empty"},
@@ -111,21 +122,31 @@ TEST_F(PackerTest, RefusesWithAClearMessage) {
         {"2 GiB", {"create", "out.ar", "ok.jpg", "huge.wav"}, "would reach 2 GiB"},
         {"missing archive", {"list", "none.ar"}, "no such archive"},
         {"missing entry", {"extract", "out.ar", "nope.jpg"}, "no entry \"nope.jpg\""},
+        {"missing folder", {"extract", "out.ar", "-C", "nowhere"}, "nowhere: No such file or directory"},
+        {"a file for a folder", {"extract", "out.ar", "-C", "ok.jpg"}, "ok.jpg: Not a directory"},
         {"no command", {"pack", "out.ar"}, "Usage:"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.label);
-        WriteFile("out.ar", Entry("old.jpg", "old"));
+        WriteFile(At("out.ar"), Entry("old.jpg", "old"));
         Outcome outcome = RunPacker(refusal.args);
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_NE(outcome.output.find(refusal.message), std::string::npos) << outcome.output;
-        EXPECT_EQ(ReadFile("out.ar"), Entry("old.jpg", "old"));
+        EXPECT_EQ(ReadFile(At("out.ar")), Entry("old.jpg", "old"));
         int files = 0;
-        for ([[maybe_unused]] const auto& item : fs::directory_iterator(".")) {
+        for ([[maybe_unused]] const auto& item : fs::directory_iterator(dir.Path())) {
             ++files;
         }
         EXPECT_EQ(files, 7);  // the six made above and out.ar, nothing more
     }
+}
+
+// Without -C the entries land in the current directory of the packer.
+TEST_F(PackerTest, ExtractsIntoTheCurrentDirectory) {
+    WriteFile(At("t.ar"), Entry("e.jpg", "E") + Entry("f.wav", "FF"));
+    EXPECT_EQ(RunPacker({"extract", "t.ar", "f.wav"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(At("f.wav")), "FF");
+    EXPECT_EQ(ReadFile(At("e.jpg")), std::nullopt);
 }
 
 TEST_F(PackerTest, AZeroByteIsNoPartOfAName) {
@@ -134,7 +155,7 @@ TEST_F(PackerTest, AZeroByteIsNoPartOfAName) {
 }
 
 TEST_F(PackerTest, ListingSaysWhereAnArchiveBreaks) {
-    WriteFile("broken.ar", Entry("a.jpg", "A") + "junk");
+    WriteFile(At("broken.ar"), Entry("a.jpg", "A") + "junk");
     Outcome outcome = RunPacker({"list", "broken.ar"});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_NE(outcome.output.find("a.jpg\t1\n"), std::string::npos);

@@ -2,7 +2,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -48,23 +50,24 @@ std::string Shown(const std::string& name) {
     return shown;
 }
 
-// Selects `archive` in `reader`, or says why it cannot.
-bool Select(ArchiveReader& reader, const std::string& archive) {
-    if (reader.SelectArchive(archive)) {
-        return true;
+// A reader of `archive`, or a refusal when no regular file is there.
+std::optional<ArchiveReader> Open(const std::string& archive) {
+    struct stat info {};
+    if (stat(archive.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return ArchiveReader(archive);
     }
     Refuse(archive + ": no such archive file");
-    return false;
+    return std::nullopt;
 }
 
 int List(const std::string& archive) {
-    ArchiveReader reader;
-    if (!Select(reader, archive)) {
+    const std::optional<ArchiveReader> reader = Open(archive);
+    if (!reader) {
         return 1;
     }
     std::vector<ArchiveEntry> entries;
     try {
-        entries = reader.ListEntries();
+        entries = reader->ListEntries();
     } catch (const Exception& error) {
         return Refuse(archive + ": " + error.what());
     }
@@ -83,7 +86,7 @@ int List(const std::string& archive) {
     return 0;
 }
 
-// The archive's path as seen from any directory.
+// The archive's full path, by which the messages of an extraction name it.
 std::string Absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/') {
         return path;
@@ -94,7 +97,7 @@ std::string Absolute(const std::string& path) {
 
 // The names to unpack: those asked for, all of them present, or every name
 // the archive holds, each once.
-bool NamesToExtract(ArchiveReader& reader, std::vector<std::string>& names) {
+bool NamesToExtract(const ArchiveReader& reader, std::vector<std::string>& names) {
     std::set<std::string> held;
     std::vector<std::string> inOrder;
     for (const ArchiveEntry& entry : reader.ListEntries()) {
@@ -104,7 +107,7 @@ bool NamesToExtract(ArchiveReader& reader, std::vector<std::string>& names) {
     }
     for (const std::string& name : names) {
         if (!held.count(name)) {
-            Refuse(reader.CurrentArchive + ": no entry \"" + Shown(name) + "\"");
+            Refuse(reader.Path() + ": no entry \"" + Shown(name) + "\"");
             return false;
         }
     }
@@ -114,18 +117,35 @@ bool NamesToExtract(ArchiveReader& reader, std::vector<std::string>& names) {
     return true;
 }
 
+// The reason the folder `into` cannot be extracted into, as entering it
+// would fail: 0 when it is a folder that can be searched.
+int FolderError(const std::string& into) {
+    struct stat info {};
+    if (stat(into.c_str(), &info) != 0) {
+        return errno;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return ENOTDIR;
+    }
+    return faccessat(AT_FDCWD, into.c_str(), X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 int Extract(const std::string& archive, std::vector<std::string> names, const std::string& into) {
-    ArchiveReader reader;
+    std::optional<ArchiveReader> reader;
     try {
-        if (!Select(reader, Absolute(archive)) || !NamesToExtract(reader, names)) {
+        reader = Open(Absolute(archive));
+        if (!reader || !NamesToExtract(*reader, names)) {
             return 1;
         }
     } catch (const Exception& error) {
         return Refuse(archive + ": " + error.what());
     }
-    if (!into.empty() && chdir(into.c_str()) != 0) {
-        return Refuse(into + ": " + std::strerror(errno));
+    if (!into.empty()) {
+        if (const int code = FolderError(into)) {
+            return Refuse(into + ": " + std::strerror(code));
+        }
     }
+    const std::string folder = into.empty() ? "." : into;
     int result = 0;
     for (const std::string& name : names) {
         if (!ArchiveReader::IsPlainFileName(name)) {
@@ -133,7 +153,7 @@ int Extract(const std::string& archive, std::vector<std::string> names, const st
             continue;
         }
         try {
-            reader.ExtractEntry(name);
+            reader->ExtractEntry(name, folder);
         } catch (const Exception& error) {
             return Refuse(Shown(name) + ": " + error.what());
         }
