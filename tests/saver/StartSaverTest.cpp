@@ -1,0 +1,114 @@
+// The start-up of a saver run on a fresh record, run and window, as a test
+// makes them: no global is needed, the process's current directory stays
+// where it was, and every extracted file but the user's own is gone again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+
+#include <filesystem>
+#include <string>
+
+#include "display/FrameTimer.h"
+#include "registry/Registry.h"
+#include "saver/SaverRun.h"
+#include "saver/SaverWindow.h"
+#include "saver/StartSaver.h"
+#include "settings/Settings.h"
+#include "tests/archive/TestFiles.h"
+#include "tests/common/PrivateHome.h"
+#include "ui/Timer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kProgramKey = "\\Software\\Tavrin Software\\Nirra Screen Saver";
+const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures";
+
+// A small bitmap of one colour, as the archives and the user hold them.
+std::string Bitmap(Qt::GlobalColor colour) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    image.save(&device, "BMP");
+    return bytes.toStdString();
+}
+
+class StartSaverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Four pictures and a background; no songs, and the music off.
+        WriteFile(content_ + "/pics.ar",
+                  Entry("a.bmp", Bitmap(Qt::red)) + Entry("b.bmp", Bitmap(Qt::green)) +
+                      Entry("c.bmp", Bitmap(Qt::blue)) + Entry("d.bmp", Bitmap(Qt::white)));
+        WriteFile(content_ + "/bg.ar", Entry("wall.bmp", Bitmap(Qt::gray)));
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(kProgramKey, true));
+        registry.WriteInteger("Music", 0);
+        registry.CloseKey();
+        ContentSelection& selection = run_.Selection;
+        selection.PicturesArchive = content_ + "/pics.ar";
+        selection.BackgroundsArchive = content_ + "/bg.ar";
+        selection.SongsArchive = content_ + "/music.ar";
+        selection.WorkingFolder = work_;
+    }
+    void TearDown() override {
+        window_.reset();
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    PrivateHome home_{"start", {{"XDG_CONFIG_HOME", "config"}}};
+    const std::string content_ = home_.Path();
+    const std::string work_ = MadeFolder(home_.Path() + "/work");
+    Settings settings_;
+    SaverRun run_;
+    std::unique_ptr<SaverWindow> window_ = std::make_unique<SaverWindow>(settings_, run_);
+
+private:
+    static std::string MadeFolder(const std::string& path) {
+        fs::create_directory(path);
+        return path;
+    }
+};
+
+TEST_F(StartSaverTest, LoadsListsFillsEverySlotAndArmsTheTimers) {
+    const fs::path before = fs::current_path();
+    StartSaver(*window_, settings_, run_);
+
+    EXPECT_EQ(settings_.PicChangeSpeed, 5000) << "the second load reads the defaults the first wrote";
+    EXPECT_EQ(run_.pictures, (NameList{"a.bmp", "b.bmp", "c.bmp", "d.bmp"}));
+    EXPECT_EQ(run_.backgrounds, NameList{"wall.bmp"});
+    for (const PictureSlot& slot : window_->pictureSlots) EXPECT_EQ(slot.Width(), 8);
+    EXPECT_EQ(window_->backgroundSlot.Width(), 8);
+    EXPECT_TRUE(window_->frameTimer->Enabled());
+    EXPECT_TRUE(window_->graceTimer->Enabled());
+    EXPECT_TRUE(window_->pictureChangeTimer->Enabled());
+    EXPECT_EQ(window_->pictureChangeTimer->Interval(), 5000);
+    EXPECT_TRUE(window_->backgroundChangeTimer->Enabled());
+    EXPECT_EQ(window_->backgroundChangeTimer->Interval(), 50000);
+    EXPECT_TRUE(fs::is_empty(work_)) << "every extracted file is deleted once loaded";
+    EXPECT_EQ(fs::current_path(), before);
+}
+
+TEST_F(StartSaverTest, TheUsersOwnPicturesJoinThePicksAndStay) {
+    const std::string own = content_ + "/own.bmp";
+    WriteFile(own, Bitmap(Qt::yellow));
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kPicturesKey, true));
+    registry.WriteString("0", own);
+    registry.CloseKey();
+    // Only the user's picture is left to pick from the archive's list.
+    WriteFile(content_ + "/pics.ar", "");
+
+    StartSaver(*window_, settings_, run_);
+
+    EXPECT_EQ(settings_.CustomPictures, NameList{own});
+    EXPECT_EQ(run_.pictures, NameList{own});
+    for (const PictureSlot& slot : window_->pictureSlots) EXPECT_EQ(slot.Width(), 8);
+    EXPECT_TRUE(fs::exists(own)) << "a picture of the user's is never deleted";
+}
+
+}  // namespace
