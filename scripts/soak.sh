@@ -72,12 +72,15 @@ xdotool search --onlyvisible --name '^Nirra Screen Saver$' >/dev/null 2>&1 || fa
 
 alive() { kill -0 "$app" 2>/dev/null && [ "$(ps -o stat= -p "$app" | cut -c1)" != Z ]; }
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$app/status"; }
+# The saver's private working folder: the one folder it makes in its runtime
+# folder, which is the soak's own.
+working_folder() { readlink -f "$(ls -d "$XDG_RUNTIME_DIR"/nirra-saver-* 2>/dev/null | head -n1)"; }
 # Open file descriptors, less those of files in the working folder: a WAV
 # song is read from its file as it plays, a MIDI song is read whole when it
 # opens, so whether the current song holds one depends on the song.
 fds() {
     local fd count=0 folder
-    folder=$(readlink "/proc/$app/cwd")
+    folder=$(working_folder)
     for fd in /proc/"$app"/fd/*; do
         case $(readlink "$fd" 2>/dev/null) in "$folder"/*) ;; *) count=$((count + 1)) ;; esac
     done
@@ -107,7 +110,7 @@ act() {
 # nor after it), or nothing.
 rss_without_midi() {
     local folder reading
-    folder=$(readlink "/proc/$app/cwd")
+    folder=$(working_folder)
     ls "$folder" | grep -qiE '\.midi?$' && return 0
     reading=$(rss)
     ls "$folder" | grep -qiE '\.midi?$' || echo "$reading"
@@ -147,7 +150,7 @@ growth=$((end_rss - base_rss))
 # few times. A song is any file the player takes (the sample music holds
 # WAV and MIDI songs).
 songs='\.(wav|mid|midi|ogg|mp3|flac)$'
-folder=$(readlink "/proc/$app/cwd")
+folder=$(working_folder)
 for _ in 1 2 3 4 5; do
     left=$(ls -A "$folder")
     [ "$(printf '%s' "$left" | grep -c .)" -le 1 ] && ! printf '%s' "$left" | grep -qvE "$songs" && break
