@@ -59,7 +59,16 @@ public:
     sqlite3_stmt* s;
 };
 
+int& BusyWait() {
+    static int milliseconds = kBusyTimeoutMs;
+    return milliseconds;
+}
+
 }  // namespace
+
+void Registry::SetBusyWait(int milliseconds) {
+    BusyWait() = milliseconds;
+}
 
 Registry::Registry(std::string filePath)
     : filePath_(filePath.empty() ? RegistryFilePath() : std::move(filePath)) {}
@@ -105,7 +114,7 @@ void Registry::Connect() {
             Fail("cannot be opened");
         }
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db_, BusyWait());
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         CreateTables();

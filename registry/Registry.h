@@ -75,6 +75,12 @@ public:
 
     const std::string& FilePath() const { return filePath_; }
 
+    // How long an open waits for a file that another program holds busy
+    // before it reports the file in use: ten seconds, unless a test that
+    // holds the file itself asks for less. Counts for registries opened
+    // from then on.
+    static void SetBusyWait(int milliseconds);
+
     // The key names of `path` (without its leading "\"; a trailing "\" is
     // allowed), or nothing when the registry would refuse it: an empty name
     // inside it, a name longer than 255 bytes, or more than 512 names.
