@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include "registry/RegistryPath.h"
 #include "system/Exceptions.h"
@@ -100,6 +102,16 @@ void Registry::Fail(const std::string& what, bool rollBack) {
         throw ERegistryException(file + " is in use by another program (" + detail + ")");
     }
     throw ERegistryException(file + " " + what + " (" + detail + ")");
+}
+
+// The message the user sees names the value only, as it always has; the
+// file and SQLite's reason ("database or disk is full") go to stderr, so a
+// failed save can be traced to its cause.
+ERegistryException Registry::StoreFailure(const char* format, const std::string& name) {
+    ERegistryException error = ValueError(format, name);
+    std::fprintf(stderr, "%s: %s in the registry file '%s': %s\n", program_invocation_short_name,
+                 error.what(), filePath_.c_str(), sqlite3_errmsg(db_));
+    return error;
 }
 
 void Registry::Connect() {
@@ -297,7 +309,7 @@ std::optional<RegValue> Registry::ReadValue(const std::string& name) {
         return std::nullopt;
     }
     if (rc != SQLITE_ROW) {
-        throw ValueError("Failed to get data", name);
+        throw StoreFailure("Failed to get data", name);
     }
     RegValue value;
     value.Name = query.Column(0);
@@ -348,7 +360,7 @@ void Registry::WriteValue(const std::string& name, RegDataType type, const std::
         " ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data"));
     upsert.Int(1, currentKey_).Text(2, name).Int(3, static_cast<int64_t>(type)).Blob(4, data);
     if (upsert.Step() != SQLITE_DONE) {
-        throw ValueError("Failed to set data", name);
+        throw StoreFailure("Failed to set data", name);
     }
 }
 
@@ -375,7 +387,7 @@ bool Registry::DeleteValue(const std::string& name) {
     Use remove(Statement("DELETE FROM vals WHERE key = ?1 AND name = ?2"));
     remove.Int(1, currentKey_).Text(2, name);
     if (remove.Step() != SQLITE_DONE) {
-        throw ValueError("Failed to delete data", name);
+        throw StoreFailure("Failed to delete data", name);
     }
     return sqlite3_changes(db_) > 0;
 }

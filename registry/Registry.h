@@ -9,6 +9,10 @@
 // an exception unwinds) commits everything done since OpenKey; a process
 // that dies before that commits nothing. A file that is not a registry, or
 // is damaged, is reported with ERegistryException and left as it is.
+//
+// A value the store fails to read, write or delete raises the registry's
+// own message ("Failed to set data for 'Music'"); a line on stderr adds the
+// file and SQLite's reason ("database or disk is full").
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class ERegistryException;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -105,6 +110,9 @@ private:
     // Throws the error of the last statement, naming the file; `rollBack`
     // ends the transaction first.
     [[noreturn]] void Fail(const std::string& what, bool rollBack = false);
+    // The error of a value the store failed to read, write or delete, with
+    // the registry's own message; says on stderr where and why.
+    ERegistryException StoreFailure(const char* format, const std::string& name);
 
     std::string filePath_;
     sqlite3* db_ = nullptr;
