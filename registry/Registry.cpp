@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 
 #include "registry/RegistryPath.h"
 #include "system/Exceptions.h"
@@ -140,7 +141,7 @@ void Registry::Connect() {
 // Makes the tables in a new, empty file. A file that holds anything else
 // is refused rather than changed.
 void Registry::CreateTables() {
-    Begin();
+    Execute("BEGIN IMMEDIATE");
     auto count = [this](const char* sql) {
         Use query(Statement(sql));
         if (query.Step() != SQLITE_ROW) {
@@ -167,9 +168,58 @@ void Registry::Execute(const char* sql) {
 }
 
 // Takes the write lock at once: a key opened for reading may be written to
-// later, and a lock taken midway could not wait for another writer.
+// later, and a lock taken midway could not wait for another writer. Inside
+// InOneTransaction a key is a savepoint of the one transaction instead.
 void Registry::Begin() {
+    if (!oneTransaction_) {
+        Execute("BEGIN IMMEDIATE");
+        return;
+    }
+    ExpectOneTransaction();
+    Execute("SAVEPOINT open_key");
+}
+
+// A failure SQLite answers with a rollback ends the one transaction, and
+// what was done before it is gone: the work must not go on as if it were
+// there, nor start a transaction of its own in its place.
+void Registry::ExpectOneTransaction() {
+    if (sqlite3_get_autocommit(db_)) {
+        throw ERegistryException("The registry file '" + filePath_ +
+                                 "' was not changed: a failure rolled the changes back");
+    }
+}
+
+void Registry::Commit() {
+    Execute(oneTransaction_ ? "RELEASE open_key" : "COMMIT");
+}
+
+void Registry::RollBack() {
+    Execute(oneTransaction_ ? "ROLLBACK TO open_key; RELEASE open_key" : "ROLLBACK");
+}
+
+void Registry::InOneTransaction(const std::function<void()>& work) {
+    if (oneTransaction_) {
+        work();
+        return;
+    }
+    Connect();
+    CloseKey();
     Execute("BEGIN IMMEDIATE");
+    oneTransaction_ = true;
+    try {
+        work();
+        CloseKey();
+    } catch (...) {
+        oneTransaction_ = false;
+        currentKey_ = 0;
+        if (!sqlite3_get_autocommit(db_)) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+    oneTransaction_ = false;
+    ExpectOneTransaction();
+    Execute("COMMIT");
 }
 
 sqlite3_stmt* Registry::Statement(const char* sql) {
@@ -262,7 +312,7 @@ std::optional<int64_t> Registry::BeginAt(const std::string& path, bool create) {
         throw;
     }
     if (!key) {
-        Execute("ROLLBACK");
+        RollBack();
     }
     return key;
 }
@@ -284,7 +334,7 @@ void Registry::CloseKey() {
     // A failed statement may have ended the transaction already; then
     // there is nothing left to commit.
     if (!sqlite3_get_autocommit(db_)) {
-        Execute("COMMIT");
+        Commit();
     }
 }
 
@@ -429,11 +479,11 @@ bool Registry::DeleteKey(const std::string& path) {
         return false;
     }
     if (*key == kRootKey) {
-        Execute("ROLLBACK");
+        RollBack();
         return false;
     }
     DeleteBranch(*key);
-    Execute("COMMIT");
+    Commit();
     return true;
 }
 
