@@ -51,10 +51,14 @@ bool MakePrivate(int fd, const struct stat& info, mode_t mode) {
 // refused rather than trusted, as ssh refuses its own files in one.
 void CheckFolder(const std::string& file, const std::string& folder) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOTDIR) {
+        Refuse(file, "'" + folder + "' is not a folder");
+    }
     struct stat info {};
     if (fd < 0 || fstat(fd, &info) != 0) {
+        const std::string why = std::strerror(errno);
         if (fd >= 0) close(fd);
-        Refuse(file, "'" + folder + "' is not a folder");
+        Refuse(file, "the folder '" + folder + "' cannot be opened: " + why);
     }
     std::string fault;
     if (info.st_uid != getuid()) {
