@@ -281,17 +281,24 @@ void ControlPanel::ConnectHandlers() {
 void ControlPanel::OnFirstActivation() {
     const std::string mode = UpperCase(Application::ParamStr(1));
     if (mode == "/A" || mode == "/S" || mode == "/P") return;
-    // The first load writes the defaults of missing values into the store,
-    // the second reads them into the record.
-    LoadSettings(settings_);
-    LoadSettings(settings_);
-    ShowSettings();
-    versionEdit->setText(kSettingsVersion);
-    RegisterJpegFormat("JPG", "Jpeg");
-    for (int index = 0; index <= 4; ++index) {
-        commandLineMemo->appendPlainText(QString::fromLocal8Bit(Application::ParamStr(index)));
+    LoadWhatIsMissing();
+}
+
+void ControlPanel::LoadWhatIsMissing() {
+    if (!settingsLoaded_) {
+        // The first load writes the defaults of missing values into the
+        // store, the second reads them into the record.
+        LoadSettings(settings_);
+        LoadSettings(settings_);
+        settingsLoaded_ = true;
+        ShowSettings();
+        versionEdit->setText(kSettingsVersion);
+        RegisterJpegFormat("JPG", "Jpeg");
+        for (int index = 0; index <= 4; ++index) {
+            commandLineMemo->appendPlainText(QString::fromLocal8Bit(Application::ParamStr(index)));
+        }
     }
-    LoadPictureList();
+    if (!picturesLoaded_) LoadPictureList();
 }
 
 void ControlPanel::LoadPictureList() {
@@ -306,6 +313,7 @@ void ControlPanel::LoadPictureList() {
         throw;
     }
     ShowPictureList();
+    picturesLoaded_ = true;
 }
 
 void ControlPanel::ShowPictureList() {
@@ -412,6 +420,14 @@ void ControlPanel::OnPictureSelected() {
 }
 
 void ControlPanel::OnDone() {
+    // After a failed load the record holds placeholders, or only part of
+    // the pictures: it is loaded again and shown instead of saved, and the
+    // next "Done" saves what the user then sees. A load that fails again
+    // reports the store's error, and nothing is written.
+    if (!settingsLoaded_ || !picturesLoaded_) {
+        LoadWhatIsMissing();
+        return;
+    }
     SaveSettings(settings_);
     SaveCustomPictures(settings_.CustomPictures);
     hide();

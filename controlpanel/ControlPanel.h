@@ -105,7 +105,16 @@ protected:
 
 private:
     Settings& settings_;
+    // Whether the record's settings and its list of pictures hold what the
+    // store holds. Until they do, the window may show placeholders, and
+    // "Done" must never write those over the user's settings.
+    bool settingsLoaded_ = false;
+    bool picturesLoaded_ = false;
 
+    // The load of the first activation, from the step where an earlier
+    // attempt stopped: the settings, shown, then the pictures. A failure
+    // of the store ends it with the store's error.
+    void LoadWhatIsMissing();
     // Loads the stored pictures into the record's list and shows them.
     void LoadPictureList();
     // Fills the list box from the record's list; nothing is selected

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
 
 #include "registry/RegistryPath.h"
 #include "system/Exceptions.h"
@@ -59,7 +62,16 @@ public:
     sqlite3_stmt* s;
 };
 
+int& BusyWait() {
+    static int milliseconds = kBusyTimeoutMs;
+    return milliseconds;
+}
+
 }  // namespace
+
+void Registry::SetBusyWait(int milliseconds) {
+    BusyWait() = milliseconds;
+}
 
 Registry::Registry(std::string filePath)
     : filePath_(filePath.empty() ? RegistryFilePath() : std::move(filePath)) {}
@@ -93,6 +105,16 @@ void Registry::Fail(const std::string& what, bool rollBack) {
     throw ERegistryException(file + " " + what + " (" + detail + ")");
 }
 
+// The message the user sees names the value only, as it always has; the
+// file and SQLite's reason ("database or disk is full") go to stderr, so a
+// failed save can be traced to its cause.
+ERegistryException Registry::StoreFailure(const char* format, const std::string& name) {
+    ERegistryException error = ValueError(format, name);
+    std::fprintf(stderr, "%s: %s in the registry file '%s': %s\n", program_invocation_short_name,
+                 error.what(), filePath_.c_str(), sqlite3_errmsg(db_));
+    return error;
+}
+
 void Registry::Connect() {
     if (db_) {
         return;
@@ -105,7 +127,7 @@ void Registry::Connect() {
             Fail("cannot be opened");
         }
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db_, BusyWait());
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         CreateTables();
@@ -119,7 +141,7 @@ void Registry::Connect() {
 // Makes the tables in a new, empty file. A file that holds anything else
 // is refused rather than changed.
 void Registry::CreateTables() {
-    Begin();
+    Execute("BEGIN IMMEDIATE");
     auto count = [this](const char* sql) {
         Use query(Statement(sql));
         if (query.Step() != SQLITE_ROW) {
@@ -146,9 +168,58 @@ void Registry::Execute(const char* sql) {
 }
 
 // Takes the write lock at once: a key opened for reading may be written to
-// later, and a lock taken midway could not wait for another writer.
+// later, and a lock taken midway could not wait for another writer. Inside
+// InOneTransaction a key is a savepoint of the one transaction instead.
 void Registry::Begin() {
+    if (!oneTransaction_) {
+        Execute("BEGIN IMMEDIATE");
+        return;
+    }
+    ExpectOneTransaction();
+    Execute("SAVEPOINT open_key");
+}
+
+// A failure SQLite answers with a rollback ends the one transaction, and
+// what was done before it is gone: the work must not go on as if it were
+// there, nor start a transaction of its own in its place.
+void Registry::ExpectOneTransaction() {
+    if (sqlite3_get_autocommit(db_)) {
+        throw ERegistryException("The registry file '" + filePath_ +
+                                 "' was not changed: a failure rolled the changes back");
+    }
+}
+
+void Registry::Commit() {
+    Execute(oneTransaction_ ? "RELEASE open_key" : "COMMIT");
+}
+
+void Registry::RollBack() {
+    Execute(oneTransaction_ ? "ROLLBACK TO open_key; RELEASE open_key" : "ROLLBACK");
+}
+
+void Registry::InOneTransaction(const std::function<void()>& work) {
+    if (oneTransaction_) {
+        work();
+        return;
+    }
+    Connect();
+    CloseKey();
     Execute("BEGIN IMMEDIATE");
+    oneTransaction_ = true;
+    try {
+        work();
+        CloseKey();
+    } catch (...) {
+        oneTransaction_ = false;
+        currentKey_ = 0;
+        if (!sqlite3_get_autocommit(db_)) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+    oneTransaction_ = false;
+    ExpectOneTransaction();
+    Execute("COMMIT");
 }
 
 sqlite3_stmt* Registry::Statement(const char* sql) {
@@ -241,7 +312,7 @@ std::optional<int64_t> Registry::BeginAt(const std::string& path, bool create) {
         throw;
     }
     if (!key) {
-        Execute("ROLLBACK");
+        RollBack();
     }
     return key;
 }
@@ -263,7 +334,7 @@ void Registry::CloseKey() {
     // A failed statement may have ended the transaction already; then
     // there is nothing left to commit.
     if (!sqlite3_get_autocommit(db_)) {
-        Execute("COMMIT");
+        Commit();
     }
 }
 
@@ -288,7 +359,7 @@ std::optional<RegValue> Registry::ReadValue(const std::string& name) {
         return std::nullopt;
     }
     if (rc != SQLITE_ROW) {
-        throw ValueError("Failed to get data", name);
+        throw StoreFailure("Failed to get data", name);
     }
     RegValue value;
     value.Name = query.Column(0);
@@ -339,7 +410,7 @@ void Registry::WriteValue(const std::string& name, RegDataType type, const std::
         " ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data"));
     upsert.Int(1, currentKey_).Text(2, name).Int(3, static_cast<int64_t>(type)).Blob(4, data);
     if (upsert.Step() != SQLITE_DONE) {
-        throw ValueError("Failed to set data", name);
+        throw StoreFailure("Failed to set data", name);
     }
 }
 
@@ -366,7 +437,7 @@ bool Registry::DeleteValue(const std::string& name) {
     Use remove(Statement("DELETE FROM vals WHERE key = ?1 AND name = ?2"));
     remove.Int(1, currentKey_).Text(2, name);
     if (remove.Step() != SQLITE_DONE) {
-        throw ValueError("Failed to delete data", name);
+        throw StoreFailure("Failed to delete data", name);
     }
     return sqlite3_changes(db_) > 0;
 }
@@ -408,11 +479,11 @@ bool Registry::DeleteKey(const std::string& path) {
         return false;
     }
     if (*key == kRootKey) {
-        Execute("ROLLBACK");
+        RollBack();
         return false;
     }
     DeleteBranch(*key);
-    Execute("COMMIT");
+    Commit();
     return true;
 }
 

@@ -7,15 +7,22 @@
 //
 // An open key is one transaction: CloseKey (or the destructor, also while
 // an exception unwinds) commits everything done since OpenKey; a process
-// that dies before that commits nothing. A file that is not a registry, or
+// that dies before that commits nothing. InOneTransaction makes one
+// transaction of many keys. A file that is not a registry, or
 // is damaged, is reported with ERegistryException and left as it is.
+//
+// A value the store fails to read, write or delete raises the registry's
+// own message ("Failed to set data for 'Music'"); a line on stderr adds the
+// file and SQLite's reason ("database or disk is full").
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+class ERegistryException;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -63,6 +70,11 @@ public:
     // store cannot remove it.
     bool DeleteValue(const std::string& name);
 
+    // Runs `work` as one transaction: every key it opens, writes or deletes
+    // is committed together when it returns, and nothing of it when it
+    // throws. Closing a key inside it commits nothing yet.
+    void InOneTransaction(const std::function<void()>& work);
+
     // Raw access for the registry editor.
     std::optional<RegValue> ReadValue(const std::string& name);
     void WriteValue(const std::string& name, RegDataType type, const std::string& data);
@@ -74,6 +86,12 @@ public:
     bool DeleteKey(const std::string& path);
 
     const std::string& FilePath() const { return filePath_; }
+
+    // How long an open waits for a file that another program holds busy
+    // before it reports the file in use: ten seconds, unless a test that
+    // holds the file itself asks for less. Counts for registries opened
+    // from then on.
+    static void SetBusyWait(int milliseconds);
 
     // The key names of `path` (without its leading "\"; a trailing "\" is
     // allowed), or nothing when the registry would refuse it: an empty name
@@ -87,6 +105,9 @@ private:
     void CreateTables();
     void Execute(const char* sql);
     void Begin();
+    void Commit();
+    void RollBack();
+    void ExpectOneTransaction();
     sqlite3_stmt* Statement(const char* sql);
     std::optional<int64_t> FindKey(int64_t base, const std::string& path, bool create);
     std::pair<int64_t, std::string> StartOf(const std::string& path);
@@ -99,9 +120,13 @@ private:
     // Throws the error of the last statement, naming the file; `rollBack`
     // ends the transaction first.
     [[noreturn]] void Fail(const std::string& what, bool rollBack = false);
+    // The error of a value the store failed to read, write or delete, with
+    // the registry's own message; says on stderr where and why.
+    ERegistryException StoreFailure(const char* format, const std::string& name);
 
     std::string filePath_;
     sqlite3* db_ = nullptr;
     int64_t currentKey_ = 0;  // 0: no key is open
+    bool oneTransaction_ = false;  // inside InOneTransaction
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };

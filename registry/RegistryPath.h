@@ -8,8 +8,10 @@
 std::string RegistryFilePath();
 
 // Makes sure the registry file can be opened: creates its folder (0700) and
-// an empty file (0600) when they are missing. Refuses, with
-// ERegistryException, a file or folder that is a symbolic link, is not of
-// the right kind or belongs to another user. Never changes an existing
-// file's contents.
+// an empty file (0600) when they are missing. The file's folder, the file
+// and a journal SQLite left beside it must be the current user's: what the
+// group or others may use is taken from them (the folder keeps its owner's
+// rights only, the files become 0600), and one that belongs to another user is refused with
+// ERegistryException, which names it. A file that is a symbolic link or not
+// a regular file is refused too. Never changes an existing file's contents.
 void PrepareRegistryFile(const std::string& path);

@@ -1,6 +1,7 @@
 // The Control Panel driven as a user would: real clicks and keys on the
 // window, with a private registry, and the boxes, the open dialog and the
 // shell replaced so that nothing blocks.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -20,6 +22,8 @@
 #include "controlpanel/ControlPanel.h"
 #include "registry/Registry.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "tests/common/BusyStore.h"
 #include "tests/common/PrivateHome.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
@@ -435,6 +439,119 @@ TEST_F(ControlPanelTest, SelectingAPictureShowsItsPreview) {
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(form->picturePreview->Picture().size(), QSize(8, 6));
 }
+
+// --- A store that failed to load is never written back ---
+
+// The user's store as the Control Panel finds it: settings of their own, a
+// password, the desktop's password flag on and three pictures.
+class FailedLoadTest : public ControlPanelTest {
+protected:
+    void StoreTheUsersSettings() {
+        Settings scratch;
+        LoadSettings(scratch);  // the defaults, "InstallDir" and "Version"
+        Store({{"Music", 2}, {"ScreenMode", 1}, {"PicChangeSpeed", 700}, {"RotateSpeed", 3},
+               {"BackGroundEnabled", 0}, {"BackGroundSpeed", 900}, {"Separation", 2},
+               {"PasswordEnabled", 0}});
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(kProgramKey, false));
+        registry.WriteString("Password", kUsersPassword);
+        registry.CloseKey();
+        Store({{"ScreenSaveUsePassword", 1}}, kDesktopKey);
+        StorePictures({"/mine/one.jpg", "/mine/two.jpg", "/mine/three.jpg"});
+    }
+    // Every value of the three keys, by key and name: type and bytes.
+    std::map<std::string, std::string> Everything() {
+        std::map<std::string, std::string> values;
+        Registry registry;
+        for (const char* key : {kProgramKey, kPicturesKey, kDesktopKey}) {
+            if (!registry.OpenKey(key, false)) continue;
+            for (const std::string& name : registry.GetValueNames()) {
+                const RegValue value = *registry.ReadValue(name);
+                values[std::string(key) + "\\" + name] =
+                    std::to_string(static_cast<int>(value.Type)) + ":" + value.Data;
+            }
+        }
+        return values;
+    }
+
+    static constexpr const char* kUsersPassword =
+        "PBKDF2-SHA256:600000:00112233445566778899aabbccddeeff:"
+        "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+    std::unique_ptr<BusyStore> busy;
+};
+
+struct FailedLoadCase {
+    const char* name;
+    // Another program holds the file busy while the window opens, and lets
+    // it go before "Done" or not.
+    bool busy;
+    bool freeAtDone;
+    // Otherwise a spoilt value makes the load fail every time.
+    std::function<void()> spoil;
+    const char* message;  // what the store's box says, at the opening and at "Done"
+};
+
+const FailedLoadCase kFailedLoads[] = {
+    {"busy at the opening and at Done", true, false, nullptr, "is in use by another program"},
+    {"busy at the opening only", true, true, nullptr, "is in use by another program"},
+    // The load reads every setting, then fails at the desktop's flag and
+    // never reaches the pictures.
+    {"the desktop's flag stored as text",
+     false, false,
+     [] {
+         Registry registry;
+         registry.OpenKey(kDesktopKey, false);
+         registry.WriteString("ScreenSaveUsePassword", "1");
+     },
+     "Invalid data type for 'ScreenSaveUsePassword'"},
+    // The pictures load up to the broken one; the list is short of the rest.
+    {"a stored picture of the wrong type",
+     false, false,
+     [] {
+         Registry registry;
+         registry.OpenKey(kPicturesKey, false);
+         registry.WriteValue("1", RegDataType::Binary, "\x01");
+     },
+     "Invalid data type for '1'"},
+};
+
+void PrintTo(const FailedLoadCase& row, std::ostream* out) { *out << row.name; }
+
+class FailedLoad : public FailedLoadTest, public ::testing::WithParamInterface<FailedLoadCase> {};
+
+// "Done" after a failed load loads again: where that fails too the store's
+// box says why and nothing is written; where it works the window shows what
+// is stored and stays, so that the user sees it before anything is saved.
+TEST_P(FailedLoad, DoneNeverWritesBackWhatCouldNotBeLoaded) {
+    const FailedLoadCase& row = GetParam();
+    StoreTheUsersSettings();
+    if (row.spoil) row.spoil();
+    const std::map<std::string, std::string> before = Everything();
+    if (row.busy) busy = std::make_unique<BusyStore>(home_.Path() + "/nirra-saver/hkcu.db");
+    Open();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], testing::HasSubstr(row.message));
+
+    if (row.freeAtDone) busy->Release();
+    ClickButton(form->doneButton);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(errors.size(), row.freeAtDone ? 1u : 2u);
+    EXPECT_THAT(errors.back(), testing::HasSubstr(row.message));
+    busy.reset();
+    EXPECT_EQ(Everything(), before);
+    if (!row.freeAtDone) return;
+
+    // Loaded now: the window shows the user's settings, and "Done" saves
+    // them as they are.
+    EXPECT_EQ(form->pictureSpeedEdit->text(), "700");
+    EXPECT_EQ(form->pictureList->Items().size(), 3u);
+    ClickButton(form->doneButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Everything(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FailedLoad, ::testing::ValuesIn(kFailedLoads),
+                         [](const auto& info) { return RowName(info.param.name); });
 
 // --- "&Default", "Cancel" and Esc ---
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -270,6 +272,110 @@ TEST_F(RegistryTest, FileIsPrivateToTheUser) {
     EXPECT_EQ(file.st_mode & 0777, 0600u);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
+
+// The settings folder and what SQLite keeps in it are the user's alone: what
+// others may use is taken from them, and one of another user is refused by
+// name, since its owner could delete the store or choose what it holds.
+struct OwnershipCase {
+    const char* name;
+    // Makes the folder and files as the row finds them; false when this
+    // user cannot (a file of another user needs root).
+    std::function<bool(const std::string& folder, const std::string& file)> make;
+    // The refusal's reason, "{folder}" and "{file}" standing for their
+    // paths; nothing when the open works.
+    const char* refusal;
+};
+
+constexpr uid_t kOtherUser = 65534;
+
+bool MakeFolder(const std::string& folder, fs::perms mode) {
+    fs::create_directories(folder);
+    fs::permissions(folder, mode);
+    return true;
+}
+
+bool MakeFile(const std::string& path, fs::perms mode) {
+    std::ofstream(path) << "";
+    fs::permissions(path, mode);
+    return true;
+}
+
+const OwnershipCase kOwnerships[] = {
+    {"folder open to everyone", [](auto& folder, auto&) { return MakeFolder(folder, fs::perms::all); },
+     nullptr},
+    {"folder readable by the group",
+     [](auto& folder, auto&) {
+         return MakeFolder(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+     },
+     nullptr},
+    {"file open to everyone",
+     [](auto& folder, auto& file) {
+         return MakeFolder(folder, fs::perms::owner_all) && MakeFile(file, fs::perms::all);
+     },
+     nullptr},
+    {"folder of another user",
+     [](auto& folder, auto&) {
+         return MakeFolder(folder, fs::perms::all) && chown(folder.c_str(), kOtherUser, kOtherUser) == 0;
+     },
+     "the folder '{folder}' belongs to another user (uid 65534)"},
+    {"file of another user",
+     [](auto& folder, auto& file) {
+         return MakeFolder(folder, fs::perms::owner_all) && MakeFile(file, fs::perms::owner_read | fs::perms::owner_write) &&
+                chown(file.c_str(), kOtherUser, kOtherUser) == 0;
+     },
+     "it is not a regular file of the current user"},
+    {"journal of another user",
+     [](auto& folder, auto& file) {
+         const std::string journal = file + "-journal";
+         return MakeFolder(folder, fs::perms::owner_all) && MakeFile(journal, fs::perms::all) &&
+                chown(journal.c_str(), kOtherUser, kOtherUser) == 0;
+     },
+     "its journal '{file}-journal' is not a regular file of the current user"},
+};
+
+void PrintTo(const OwnershipCase& row, std::ostream* out) { *out << row.name; }
+
+class Ownership : public RegistryTest, public ::testing::WithParamInterface<OwnershipCase> {};
+
+TEST_P(Ownership, OthersAreShutOutOfTheSettingsFolder) {
+    const OwnershipCase& row = GetParam();
+    const std::string file = RegistryFilePath();
+    const std::string folder = fs::path(file).parent_path();
+    if (!row.make(folder, file)) GTEST_SKIP() << "only root can give a file to another user";
+    Registry registry;
+    if (row.refusal) {
+        std::string named = row.refusal;
+        for (const auto& [mark, path] : {std::pair{"{folder}", folder}, std::pair{"{file}", file}}) {
+            const size_t at = named.find(mark);
+            if (at != std::string::npos) named.replace(at, std::strlen(mark), path);
+        }
+        EXPECT_THAT([&] { registry.OpenKey("\\K", true); },
+                    ThrowsError("ERegistryException", "Cannot use the registry file '" + file + "': " + named));
+        EXPECT_FALSE(fs::exists(file) && fs::file_size(file) > 0) << "the store was written";
+        return;
+    }
+    ASSERT_TRUE(registry.OpenKey("\\K", true));
+    registry.CloseKey();
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// "folder of another user" as FolderOfAnotherUser.
+std::string OwnershipRowName(const ::testing::TestParamInfo<OwnershipCase>& info) {
+    std::string name;
+    bool capital = true;
+    for (const char* c = info.param.name; *c; ++c) {
+        if (*c == ' ') {
+            capital = true;
+            continue;
+        }
+        name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        capital = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(, Ownership, ::testing::ValuesIn(kOwnerships), OwnershipRowName);
 
 // A file that is not ours, or is damaged, is reported and left untouched.
 TEST_F(RegistryTest, ForeignOrDamagedFilesAreLeftAsTheyAre) {

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 #include "passwordhash/PasswordHash.h"
@@ -285,6 +292,121 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("True\0", 5), "Failed to get data for 'ScreenSaveUsePassword'", 6, true,
                       true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- A save the disk refuses says why and where ---
+
+// What keeps a save from the disk: a full disk, or a folder the saver may
+// not write in (the file itself may still be written, but SQLite cannot
+// make its journal beside it).
+enum class Refusal { FullDisk, ReadOnlyFolder };
+
+struct RefusedSaveCase {
+    const char* name;
+    Refusal refusal;
+    const char* reason;  // SQLite's own words
+};
+
+constexpr uid_t kOtherUser = 65534;
+
+// The store on a small disk of its own, or in a folder its owner cannot
+// write in. Root writes in any folder, so as root the save runs as another
+// user, to whom the folder and the store are given.
+class RefusedSaveDeathTest : public SettingsStoreTest,
+                             public ::testing::WithParamInterface<RefusedSaveCase> {
+protected:
+    ~RefusedSaveDeathTest() override {
+        if (mounted_) umount2(disk_.c_str(), MNT_DETACH);
+    }
+    // Puts the store where the refusal can happen; false where this machine
+    // cannot (mounting a disk needs root).
+    bool Place() {
+        if (GetParam().refusal == Refusal::ReadOnlyFolder) return true;
+        std::filesystem::create_directory(disk_);
+        mounted_ = mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=256k,mode=0700") == 0;
+        setenv("XDG_CONFIG_HOME", disk_.c_str(), 1);
+        return mounted_;
+    }
+    void Refuse() {
+        if (GetParam().refusal == Refusal::FullDisk) {
+            FillDisk();
+            return;
+        }
+        givenAway_ = GiveAway(home_.Path(), kOtherUser);
+        chmod(Folder().c_str(), 0500);
+    }
+    // Lets the test read the store again.
+    void Allow() {
+        if (GetParam().refusal == Refusal::FullDisk) {
+            std::filesystem::remove(disk_ + "/filler");
+            return;
+        }
+        chmod(Folder().c_str(), 0700);
+        if (givenAway_) GiveAway(home_.Path(), getuid());
+    }
+    // In the child that saves.
+    void BecomeTheStoresOwner() {
+        if (givenAway_ && (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)) {
+            std::exit(3);
+        }
+    }
+
+private:
+    std::string Folder() { return std::filesystem::path(RegistryFilePath()).parent_path(); }
+    void FillDisk() {
+        const int fd = open((disk_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        close(fd);
+    }
+    // Gives the folder and everything in it to `user`; false when this
+    // process may not (it is not root).
+    static bool GiveAway(const std::string& folder, uid_t user) {
+        if (chown(folder.c_str(), user, user) != 0) return false;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (chown(entry.path().c_str(), user, user) != 0) return false;
+        }
+        return true;
+    }
+
+    const std::string disk_ = home_.Path() + "/disk";
+    bool mounted_ = false;
+    bool givenAway_ = false;
+};
+
+void PrintTo(const RefusedSaveCase& row, std::ostream* out) { *out << row.name; }
+
+// The box keeps the registry's own message; the line on stderr names the
+// store and SQLite's reason. The store keeps what it held.
+TEST_P(RefusedSaveDeathTest, SaysWhyAndWhereAndKeepsTheStore) {
+    const RefusedSaveCase& row = GetParam();
+    if (!Place()) GTEST_SKIP() << "no disk of its own can be mounted here";
+    LoadSettings(settings);
+    LoadSettings(settings);
+    Refuse();
+    settings.Music = 2;
+    EXPECT_EXIT(
+        {
+            BecomeTheStoresOwner();
+            try {
+                SaveSettings(settings);
+            } catch (const ERegistryException& error) {
+                std::exit(std::string(error.what()) == "Failed to set data for 'Music'" ? 0 : 2);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0),
+        "Failed to set data for 'Music' in the registry file '" + RegistryFilePath() + "': " + row.reason);
+    Allow();
+    EXPECT_EQ(StoredInteger("Music"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RefusedSaveDeathTest,
+                         ::testing::Values(RefusedSaveCase{"FullDisk", Refusal::FullDisk, "database or disk is full"},
+                                           RefusedSaveCase{"ReadOnlyFolder", Refusal::ReadOnlyFolder,
+                                                           "attempt to write a readonly database"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The Control Panel's defaults are the ones the store writes.
 TEST_F(SettingsStoreTest, TheRecordsDefaultsAreTheStoredDefaults) {

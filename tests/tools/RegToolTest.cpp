@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -213,6 +215,47 @@ TEST_F(RegToolTest, AFailedDeleteIsReported) {
         EXPECT_NE(err_.find("Failed to delete data for 'v'"), std::string::npos) << err_;
         EXPECT_EQ(out_.find("successfully"), std::string::npos) << out_;
     }
+}
+
+// An import is one transaction: whatever the store refuses halfway through
+// the file, the keys and values before it are not kept either.
+TEST_F(RegToolTest, AnImportThatFailsHalfwayChangesNothing) {
+    ASSERT_EQ(Run({"add", "HKCU\\K", "/v", "v", "/d", "1"}), 0);
+    ASSERT_EQ(Run({"add", "HKCU\\Old\\Child", "/v", "x", "/d", "1"}), 0);
+    const std::string file = home_.Path() + "/halfway.reg";
+    // Removing a key that is not there undoes nothing before it.
+    std::ofstream(file) << "REGEDIT4\n[HKCU\\A]\n\"first\"=\"1\"\n[-HKCU\\Never]\n[HKCU\\K]\n\"added\"=dword:2\n\"v\"=-\n"
+                           "[-HKCU\\Old]\n[HKCU\\Refused]\n\"refused\"=\"x\"\n[HKCU\\After]\n\"last\"=\"1\"\n";
+    const struct {
+        const char* name;
+        const char* when;  // the statement the store refuses
+        const char* words;
+    } cases[] = {
+        {"a value's write", "BEFORE INSERT ON vals WHEN NEW.name = 'refused'", "Failed to set data for 'refused'"},
+        {"a value's removal", "BEFORE DELETE ON vals WHEN OLD.name = 'v'", "Failed to delete data for 'v'"},
+        {"a key's removal", "BEFORE DELETE ON keys", "cannot be written (disk I/O error)"},
+        {"a new key", "BEFORE INSERT ON keys WHEN NEW.name = 'Refused'", "cannot be written (disk I/O error)"},
+    };
+    const std::string before = Dump();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Registry().FilePath().c_str(), &db), SQLITE_OK);
+        const std::string trigger = std::string("CREATE TRIGGER refuse ") + c.when +
+                                    " BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;";
+        EXPECT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(Run({"import", file}), 1);
+        EXPECT_NE(err_.find(c.words), std::string::npos) << err_;
+        EXPECT_EQ(out_.find("successfully"), std::string::npos) << out_;
+        EXPECT_EQ(Dump(), before);
+        EXPECT_EQ(sqlite3_exec(db, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    // The same file, with nothing refused, is imported whole.
+    ASSERT_EQ(Run({"import", file}), 0) << err_;
+    EXPECT_EQ(Dump(), "[\\]\n[\\A]\nfirst 1 1" + std::string(1, '\0') + "\n[\\After]\nlast 1 1" +
+                          std::string(1, '\0') + "\n[\\K]\nadded 4 \2" + std::string(3, '\0') +
+                          "\n[\\Refused]\nrefused 1 x" + std::string(1, '\0') + "\n");
 }
 
 // Without /f the tool asks, and only a yes goes on.

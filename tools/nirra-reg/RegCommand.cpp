@@ -314,7 +314,25 @@ std::string ReadImportFile(const std::string& file) {
     return text.str();
 }
 
-// The whole file is read first, so a file with a fault changes nothing.
+void ImportKey(Registry& registry, const RegFileKey& key) {
+    if (key.Remove) {
+        registry.DeleteKey(key.Path);
+        return;
+    }
+    if (!registry.OpenKey(key.Path, true)) throw CommandError("Cannot create the key " + KeyNameOf(key.Path) + ".");
+    for (const RegFileValue& value : key.Values) {
+        if (value.Remove) {
+            registry.DeleteValue(value.Name);
+        } else {
+            registry.WriteValue(value.Name, value.Type, value.Data);
+        }
+    }
+    registry.CloseKey();
+}
+
+// The whole file is read first, so a file with a fault changes nothing,
+// and written in one transaction, so a store that fails halfway keeps
+// what it held.
 int Import(const Options& options, std::ostream& out) {
     CheckSyntax(options, {}, 1);
     const std::string& file = options.positional[0];
@@ -325,21 +343,9 @@ int Import(const Options& options, std::ostream& out) {
         throw CommandError("The file '" + file + "' is not a registry file that can be imported: " + e.what() + ".");
     }
     Registry registry;
-    for (const RegFileKey& key : keys) {
-        if (key.Remove) {
-            registry.DeleteKey(key.Path);
-            continue;
-        }
-        if (!registry.OpenKey(key.Path, true)) throw CommandError("Cannot create the key " + KeyNameOf(key.Path) + ".");
-        for (const RegFileValue& value : key.Values) {
-            if (value.Remove) {
-                registry.DeleteValue(value.Name);
-            } else {
-                registry.WriteValue(value.Name, value.Type, value.Data);
-            }
-        }
-        registry.CloseKey();
-    }
+    registry.InOneTransaction([&] {
+        for (const RegFileKey& key : keys) ImportKey(registry, key);
+    });
     out << kDone << "\n";
     return 0;
 }
