@@ -1,13 +1,25 @@
 // A display that goes between two connections: listens on an X socket path,
-// relays the first client to the real server's socket, and closes every
-// later connection at once, as a server at its client limit or one going
-// away does. Usage: display_gate LISTEN_PATH SERVER_PATH. Prints "ready"
+// relays the first client to the real server's socket, and drops every
+// later connection, as a server at its client limit or one going away does.
+//
+// Usage: display_gate LISTEN_PATH SERVER_PATH [AUTH_FIFO]. Prints "ready"
 // once it listens; runs until killed.
+//
+// Without AUTH_FIFO a later connection is closed at once. With it, the gate
+// makes a named pipe there for the clients' XAUTHORITY. An X client reads
+// that file after it connects and before its first write, so the gate holds
+// every client there until it has dealt with its connection; a later one is
+// then shut for reading and kept open. The client's first write meets a
+// peer that has stopped reading: the drop lands between the client's check
+// that it may write and the write itself, every time.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -42,10 +54,35 @@ bool Relay(int from, int to) {
     return true;
 }
 
+// Lets the client waiting on the named pipe go on: opens it for writing
+// once the client has it open for reading, and closes it, so the client
+// reads an empty file. Gives up after ten seconds, so a client that never
+// comes cannot hold the gate.
+void ReleaseReader(const char* fifo) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        const int fd = open(fifo, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            close(fd);
+            return;
+        }
+        if (errno != ENXIO) break;
+        usleep(10000);
+    }
+    std::fprintf(stderr, "no client read %s\n", fifo);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
+    if (argc != 3 && argc != 4) return 2;
+    const char* fifo = argc == 4 ? argv[3] : nullptr;
+    if (fifo) {
+        unlink(fifo);
+        if (mkfifo(fifo, 0600) != 0) {
+            std::perror(fifo);
+            return 1;
+        }
+    }
     unlink(argv[1]);
     const int listener = UnixSocket(argv[1], true);
     if (listener < 0) return 1;
@@ -63,9 +100,14 @@ int main(int argc, char** argv) {
                 firstServed = true;
                 client = incoming;
                 server = UnixSocket(argv[2], false);
+            } else if (incoming >= 0 && fifo) {
+                // Left open on purpose: a full close would show the client a
+                // hang-up before it writes, not the write that fails.
+                shutdown(incoming, SHUT_RD);
             } else if (incoming >= 0) {
                 close(incoming);  // the display is gone for everyone after the first
             }
+            if (incoming >= 0 && fifo) ReleaseReader(fifo);
         }
         const bool clientDone = (fds[1].revents & (POLLIN | POLLHUP)) && !Relay(client, server);
         const bool serverDone = (fds[2].revents & (POLLIN | POLLHUP)) && !Relay(server, client);
