@@ -231,12 +231,12 @@ TEST(MetafileDecoderTest, DrawsShapesTextAndBitmaps) {
              wmf.Add(U_WMRRECTANGLE_set(Rect16(100, 100, 200, 150)));
          }), {200, 100}, {PixelIs(50, 25, Qt::green), ClearAt(150, 25), ClearAt(50, 75)}},
         {"wmf window extent scaled by numerators over denominators", WmfOf(1440, 1440, 1440, [](WmfWriter& wmf) {
-             // Denominators, then numerators: the extent becomes 5760 x 2880.
-             wmf.Add(U_WMRSCALEWINDOWEXT_set(point16_set(2, 1), point16_set(8, 2)));
+             // Denominators, then numerators: the extent becomes 2880 x 5760.
+             wmf.Add(U_WMRSCALEWINDOWEXT_set(point16_set(1, 1), point16_set(2, 4)));
              WmfNullPen(wmf, 0);
              WmfBrush(wmf, Red, 1);
              wmf.Add(U_WMRRECTANGLE_set(Rect16(0, 0, 1440, 1440)));
-         }), {96, 96}, {PixelIs(20, 40, Qt::red), ClearAt(30, 40), ClearAt(20, 56)}},
+         }), {96, 96}, {PixelIs(40, 20, Qt::red), ClearAt(40, 30), ClearAt(56, 10)}},
         {"wmf restore to the latest save counted from the first", WmfOf(1440, 1440, 1440, [](WmfWriter& wmf) {
              WmfNullPen(wmf, 0);
              WmfBrush(wmf, Green, 1);
