@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -71,10 +72,23 @@ void ReleaseReader(const char* fifo) {
     std::fprintf(stderr, "no client read %s\n", fifo);
 }
 
+// The display is gone for every client after the first. Dropped at the
+// write, the connection is only shut for reading and left open: a full close
+// would show the client a hang-up before it writes, not the write that fails.
+void Drop(int connection, bool atTheWrite) {
+    if (atTheWrite) {
+        shutdown(connection, SHUT_RD);
+    } else {
+        close(connection);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) return 2;
+    // A client gone while the gate relays to it must not end the gate.
+    std::signal(SIGPIPE, SIG_IGN);
     const char* fifo = argc == 4 ? argv[3] : nullptr;
     if (fifo) {
         unlink(fifo);
@@ -94,21 +108,15 @@ int main(int argc, char** argv) {
     for (;;) {
         pollfd fds[3] = {{listener, POLLIN, 0}, {client, POLLIN, 0}, {server, POLLIN, 0}};
         if (poll(fds, 3, -1) < 0) return 1;
-        if (fds[0].revents & POLLIN) {
-            const int incoming = accept(listener, nullptr, nullptr);
-            if (!firstServed && incoming >= 0) {
-                firstServed = true;
-                client = incoming;
-                server = UnixSocket(argv[2], false);
-            } else if (incoming >= 0 && fifo) {
-                // Left open on purpose: a full close would show the client a
-                // hang-up before it writes, not the write that fails.
-                shutdown(incoming, SHUT_RD);
-            } else if (incoming >= 0) {
-                close(incoming);  // the display is gone for everyone after the first
-            }
-            if (incoming >= 0 && fifo) ReleaseReader(fifo);
+        const int incoming = (fds[0].revents & POLLIN) ? accept(listener, nullptr, nullptr) : -1;
+        if (incoming >= 0 && !firstServed) {
+            firstServed = true;
+            client = incoming;
+            server = UnixSocket(argv[2], false);
+        } else if (incoming >= 0) {
+            Drop(incoming, fifo != nullptr);
         }
+        if (incoming >= 0 && fifo) ReleaseReader(fifo);
         const bool clientDone = (fds[1].revents & (POLLIN | POLLHUP)) && !Relay(client, server);
         const bool serverDone = (fds[2].revents & (POLLIN | POLLHUP)) && !Relay(server, client);
         if (clientDone || serverDone) {

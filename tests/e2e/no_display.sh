@@ -28,6 +28,9 @@ lost_display_check() {
     number=$((600 + $$ % 300))
     while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
     gate_socket="/tmp/.X11-unix/X$number"
+    # Emptied here, not by the gate's own redirection, which may come late:
+    # the last gate's "ready" must not pass for this one's.
+    : >"$E2E_WORK/gate.out"
     "$gate" "$gate_socket" "/tmp/.X11-unix/X${DISPLAY#:}" "${@:2}" >"$E2E_WORK/gate.out" 2>&1 &
     gate_pid=$!
     E2E_PIDS+=("$gate_pid")
@@ -39,6 +42,7 @@ lost_display_check() {
     env "${auth[@]}" DISPLAY=":$number" "$NIRRA" /C >out.txt 2>err.txt || code=$?
     kill "$gate_pid" 2>/dev/null || true
     wait "$gate_pid" 2>/dev/null || true
+    unset 'E2E_PIDS[-1]'  # ended here: the cleanup must not kill a later owner of its id
     rm -f "$gate_socket"
     [ "$code" = 1 ] || e2e_fail "a display $how ended with $code: $(cat err.txt)"
     [ "$(wc -l <err.txt)" = 1 ] || e2e_fail "a display $how printed: $(cat err.txt)"
