@@ -1,6 +1,7 @@
 // Tavrin's Nirra Screen Saver: the entry point. The first argument picks the
 // run mode: "/S" runs the saver, "/A" sets a new password, "/P" ends at once,
 // anything else opens the Control Panel.
+#include <csignal>
 #include <memory>
 
 #include "app/RunMode.h"
@@ -13,6 +14,11 @@
 #include "ui/TerminationSignals.h"
 
 int main(int argc, char** argv) {
+    // A write to a display connection or pipe whose other end has gone must
+    // fail with EPIPE, which the writer handles (a lost display gives the one
+    // no-display line), instead of ending the process before it can say why.
+    std::signal(SIGPIPE, SIG_IGN);
+
     // A second instance, in any mode, ends before it touches anything.
     InstanceLock lock;
     if (lock.Acquire() == InstanceLock::Result::AlreadyHeld) {

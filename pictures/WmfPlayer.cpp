@@ -175,8 +175,12 @@ void WmfPlayer::Mapping(const char* record, uint32_t) {
     case U_WMR_SETWINDOWEXT: Check(U_WMRSETWINDOWEXT_get(record, &value)); canvas_->SetWindowExt(QSizeF(value.x, value.y)); break;
     case U_WMR_OFFSETWINDOWORG: Check(U_WMROFFSETWINDOWORG_get(record, &value)); canvas_->OffsetWindowOrg(PointOf(value)); break;
     case U_WMR_SCALEWINDOWEXT:
-        Check(U_WMRSCALEWINDOWEXT_get(record, &value, &other));  // denominators, numerators
-        canvas_->ScaleWindowExt(other.x, value.x, other.y, value.y);
+        // libUEMF's reader names its points denominators and numerators but
+        // fills them from the record's words (y denominator, y numerator,
+        // x denominator, x numerator) as two (numerator, denominator) pairs:
+        // the first point is y's pair, the second x's.
+        Check(U_WMRSCALEWINDOWEXT_get(record, &value, &other));
+        canvas_->ScaleWindowExt(other.x, other.y, value.x, value.y);
         break;
     case U_WMR_SAVEDC: canvas_->Save(); break;
     case U_WMR_RESTOREDC: Check(U_WMRRESTOREDC_get(record, &which)); canvas_->Restore(which); break;

@@ -1,13 +1,26 @@
 // A display that goes between two connections: listens on an X socket path,
-// relays the first client to the real server's socket, and closes every
-// later connection at once, as a server at its client limit or one going
-// away does. Usage: display_gate LISTEN_PATH SERVER_PATH. Prints "ready"
+// relays the first client to the real server's socket, and drops every
+// later connection, as a server at its client limit or one going away does.
+//
+// Usage: display_gate LISTEN_PATH SERVER_PATH [AUTH_FIFO]. Prints "ready"
 // once it listens; runs until killed.
+//
+// Without AUTH_FIFO a later connection is closed at once. With it, the gate
+// makes a named pipe there for the clients' XAUTHORITY. An X client reads
+// that file after it connects and before its first write, so the gate holds
+// every client there until it has dealt with its connection; a later one is
+// then shut for reading and kept open. The client's first write meets a
+// peer that has stopped reading: the drop lands between the client's check
+// that it may write and the write itself, every time.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -42,10 +55,48 @@ bool Relay(int from, int to) {
     return true;
 }
 
+// Lets the client waiting on the named pipe go on: opens it for writing
+// once the client has it open for reading, and closes it, so the client
+// reads an empty file. Gives up after ten seconds, so a client that never
+// comes cannot hold the gate.
+void ReleaseReader(const char* fifo) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        const int fd = open(fifo, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            close(fd);
+            return;
+        }
+        if (errno != ENXIO) break;
+        usleep(10000);
+    }
+    std::fprintf(stderr, "no client read %s\n", fifo);
+}
+
+// The display is gone for every client after the first. Dropped at the
+// write, the connection is only shut for reading and left open: a full close
+// would show the client a hang-up before it writes, not the write that fails.
+void Drop(int connection, bool atTheWrite) {
+    if (atTheWrite) {
+        shutdown(connection, SHUT_RD);
+    } else {
+        close(connection);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
+    if (argc != 3 && argc != 4) return 2;
+    // A client gone while the gate relays to it must not end the gate.
+    std::signal(SIGPIPE, SIG_IGN);
+    const char* fifo = argc == 4 ? argv[3] : nullptr;
+    if (fifo) {
+        unlink(fifo);
+        if (mkfifo(fifo, 0600) != 0) {
+            std::perror(fifo);
+            return 1;
+        }
+    }
     unlink(argv[1]);
     const int listener = UnixSocket(argv[1], true);
     if (listener < 0) return 1;
@@ -57,16 +108,15 @@ int main(int argc, char** argv) {
     for (;;) {
         pollfd fds[3] = {{listener, POLLIN, 0}, {client, POLLIN, 0}, {server, POLLIN, 0}};
         if (poll(fds, 3, -1) < 0) return 1;
-        if (fds[0].revents & POLLIN) {
-            const int incoming = accept(listener, nullptr, nullptr);
-            if (!firstServed && incoming >= 0) {
-                firstServed = true;
-                client = incoming;
-                server = UnixSocket(argv[2], false);
-            } else if (incoming >= 0) {
-                close(incoming);  // the display is gone for everyone after the first
-            }
+        const int incoming = (fds[0].revents & POLLIN) ? accept(listener, nullptr, nullptr) : -1;
+        if (incoming >= 0 && !firstServed) {
+            firstServed = true;
+            client = incoming;
+            server = UnixSocket(argv[2], false);
+        } else if (incoming >= 0) {
+            Drop(incoming, fifo != nullptr);
         }
+        if (incoming >= 0 && fifo) ReleaseReader(fifo);
         const bool clientDone = (fds[1].revents & (POLLIN | POLLHUP)) && !Relay(client, server);
         const bool serverDone = (fds[2].revents & (POLLIN | POLLHUP)) && !Relay(server, client);
         if (clientDone || serverDone) {

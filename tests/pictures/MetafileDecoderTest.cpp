@@ -207,6 +207,11 @@ TEST(MetafileDecoderTest, DrawsShapesTextAndBitmaps) {
                                             U_SRCCOPY, quads.info, 16, quads.pixels));
          }), {60, 60}, {PixelIs(15, 15, Qt::red), PixelIs(45, 15, Qt::green), PixelIs(15, 45, Qt::blue),
                         PixelIs(45, 45, Qt::yellow), ClearAt(5, 5), ClearAt(55, 55)}},
+        {"emf part of a bottom-up bitmap, counted from its bottom row", EmfOf(60, 60, [&quads](EmfWriter& emf) {
+             emf.Add(U_EMRSTRETCHDIBITS_set(U_RCL_DEF, point32_set(10, 10), point32_set(40, 40),
+                                            point32_set(1, 0), point32_set(1, 1), U_DIB_RGB_COLORS,
+                                            U_SRCCOPY, quads.info, 16, quads.pixels));
+         }), {60, 60}, {PixelIs(15, 15, Qt::yellow), PixelIs(45, 45, Qt::yellow), ClearAt(5, 5)}},
         {"emf unknown record skipped", EmfOf(40, 40, [](EmfWriter& emf) {
              emf.AddBytes({200, 0, 0, 0, 12, 0, 0, 0, 1, 2, 3, 4});
              EmfBrush(emf, Green);
@@ -225,6 +230,23 @@ TEST(MetafileDecoderTest, DrawsShapesTextAndBitmaps) {
              WmfBrush(wmf, Green, 1);
              wmf.Add(U_WMRRECTANGLE_set(Rect16(100, 100, 200, 150)));
          }), {200, 100}, {PixelIs(50, 25, Qt::green), ClearAt(150, 25), ClearAt(50, 75)}},
+        {"wmf window extent scaled by numerators over denominators", WmfOf(1440, 1440, 1440, [](WmfWriter& wmf) {
+             // Denominators, then numerators: the extent becomes 2880 x 5760.
+             wmf.Add(U_WMRSCALEWINDOWEXT_set(point16_set(1, 1), point16_set(2, 4)));
+             WmfNullPen(wmf, 0);
+             WmfBrush(wmf, Red, 1);
+             wmf.Add(U_WMRRECTANGLE_set(Rect16(0, 0, 1440, 1440)));
+         }), {96, 96}, {PixelIs(40, 20, Qt::red), ClearAt(40, 30), ClearAt(56, 10)}},
+        {"wmf restore to the latest save counted from the first", WmfOf(1440, 1440, 1440, [](WmfWriter& wmf) {
+             WmfNullPen(wmf, 0);
+             WmfBrush(wmf, Green, 1);
+             wmf.Add(U_WMRSAVEDC_set());
+             WmfBrush(wmf, Blue, 2);
+             wmf.Add(U_WMRSAVEDC_set());
+             WmfBrush(wmf, Red, 3);
+             wmf.Add(U_WMRRESTOREDC_set(2));  // back to the blue brush
+             wmf.Add(U_WMRRECTANGLE_set(Rect16(0, 0, 1440, 1440)));
+         }), {96, 96}, {PixelIs(48, 48, Qt::blue)}},
         {"wmf text inside its box", WmfOf(0, 0, 0, [](WmfWriter& wmf) {
              wmf.Add(U_WMRSETWINDOWEXT_set(point16_set(200, 60)));
              U_FONT* font = U_FONT_set(-20, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, const_cast<char*>("Arial"));

@@ -1,8 +1,9 @@
 // Every variant of JPEG, bitmap and icon file that common tools write loads
 // with its right colours. ImageMagick makes each file at test time from one
 // small drawing; the few variants it cannot write (top-down rows, RLE4, the
-// masks after the short header as GIMP writes them, arithmetic coding,
-// restart markers, plain CMYK) are made here from its files.
+// masks after the short header as GIMP writes them, an alpha channel of
+// zeros, arithmetic coding, restart markers, plain CMYK) are made here from
+// its files.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -38,6 +39,7 @@ enum class Rework {
     TopDown,           // rows stored top row first, with a negative height
     Rle4,              // a 4-bit palette bitmap run-length coded
     MasksAfterHeader,  // bit masks after a 40-byte header instead of inside it
+    ZeroAlpha,         // a 32-bit bit-field bitmap's alpha channel all zeros
     Arithmetic,        // the same JPEG coefficients, arithmetic-coded
     Restarts,          // the same JPEG coefficients with a restart marker per row of blocks
     PlainCmyk,         // CMYK stored as such (not YCCK), Adobe-inverted
@@ -76,6 +78,7 @@ std::vector<Variant> Variants() {
         {"argb1555.bmp", Source::Transparent, {"-type", "TrueColorAlpha", "-define", "bmp:subtype=ARGB1555"}, "BMP:", Rework::None, drawn, Red, Blue, clear, exact},
         {"argb4444.bmp", Source::Transparent, {"-type", "TrueColorAlpha", "-define", "bmp:subtype=ARGB4444"}, "BMP:", Rework::None, drawn, Red, Blue, clear, exact},
         {"argb32.bmp", Source::Transparent, {"-type", "TrueColorAlpha"}, "BMP:", Rework::None, drawn, Red, Blue, clear, exact},
+        {"zero-alpha.bmp", Source::Graded, {"-type", "TrueColorAlpha"}, "BMP:", Rework::ZeroAlpha, drawn, Red, Blue, Lime, exact},
         {"argb32-top-down.bmp", Source::Transparent, {"-type", "TrueColorAlpha"}, "BMP:", Rework::TopDown, drawn, Red, Blue, clear, exact},
         {"os2-24-bit.bmp", Source::Graded, {"-type", "TrueColor"}, "BMP2:", Rework::None, drawn, Red, Blue, Lime, exact},
         {"os2-8-bit.bmp", Source::Graded, {"-type", "Palette"}, "BMP2:", Rework::None, drawn, Red, Blue, Lime, exact},
@@ -86,6 +89,8 @@ std::vector<Variant> Variants() {
         {"1-bit.ico", Source::TwoColour, {"-type", "Palette"}, "ICO:", Rework::None, drawn, Red, Blue, Red, exact},
         {"png-inside.ico", Source::Graded, {"-resize", "256x256!"}, "ICO:", Rework::None, {256, 256}, Red, Blue, Lime, exact},
         {"largest-last.ico", Source::Graded, {"-define", "icon:auto-resize=16,32,48"}, "ICO:", Rework::None, {48, 48}, Red, Blue, Lime, exact},
+        // The drawing at 4 bits first, then the transparent one at 32 bits: the deeper one shows.
+        {"depths-of-one-size.ico", Source::Plain, {"transparent.png"}, "ICO:", Rework::None, drawn, Red, Blue, clear, exact},
         {"png-among-sizes.ico", Source::Graded, {"-define", "icon:auto-resize=48,256,16"}, "ICO:", Rework::None, {256, 256}, Red, Blue, Lime, exact},
 
         {"420.jpg", Source::Plain, {"-sampling-factor", "2x2"}, "JPEG:", Rework::None, drawn, Red, Blue, Lime, lossy},
@@ -183,6 +188,20 @@ QByteArray MasksAfterHeader(const QByteArray& b) {
     return out;
 }
 
+// Clears the alpha mask's bits in every pixel of a 32-bit bit-field bitmap
+// with a version 4 or 5 header, as writers that leave the channel unused do.
+QByteArray ZeroAlpha(QByteArray b) {
+    const Bitmap bmp = Parse(b);
+    const uint32_t alphaMask = Le32(b, 14 + 52);
+    for (int y = 0; y < bmp.height; ++y) {
+        for (int x = 0; x < bmp.width; ++x) {
+            const int at = bmp.pixelsAt + y * bmp.Stride() + 4 * x;
+            PutLe32(b, at, Le32(b, at) & ~alphaMask);
+        }
+    }
+    return b;
+}
+
 // A JPEG read from memory and a new one written to memory, set up and torn
 // down once for the reworks below.
 class JpegRecoder {
@@ -268,6 +287,7 @@ QByteArray Reworked(const QByteArray& file, Rework rework) {
     case Rework::TopDown: return TopDown(file);
     case Rework::Rle4: return Rle4(file);
     case Rework::MasksAfterHeader: return MasksAfterHeader(file);
+    case Rework::ZeroAlpha: return ZeroAlpha(file);
     case Rework::Arithmetic:
     case Rework::Restarts: return Transcode(file, rework);
     case Rework::PlainCmyk: return AsCmyk(file, true);

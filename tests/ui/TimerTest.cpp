@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <functional>
+
 #include "ui/Timer.h"
 
 namespace {
@@ -11,12 +13,13 @@ int argc = 1;
 char name[] = "timer_test";
 char* argv[] = {name, nullptr};
 
-// Runs the event loop for `ms` milliseconds.
-void Spin(int ms) {
+// Runs the event loop for `ms` milliseconds, calling `each` between rounds.
+void Spin(int ms, const std::function<void()>& each = {}) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (each) each();
     }
 }
 
@@ -28,16 +31,19 @@ protected:
 };
 
 TEST_F(TimerTest, FiresRepeatedlyOnlyWhileEnabledWithAPositiveInterval) {
-    struct Case { int interval; bool enabled; bool fires; };
-    const Case cases[] = {{10, true, true}, {10, false, false}, {0, true, false}, {-5, true, false}};
+    // setAgain: the interval it already has is set over and over while it
+    // runs, which must not restart the wait each time.
+    struct Case { int interval; bool enabled; bool setAgain; bool fires; };
+    const Case cases[] = {{10, true, false, true}, {10, false, false, false}, {0, true, false, false},
+                          {-5, true, false, false}, {10, true, true, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.interval);
+        SCOPED_TRACE(testing::Message() << c.interval << (c.setAgain ? ", set again" : ""));
         Timer timer;
         int ticks = 0;
         timer.OnTimer = [&] { ++ticks; };
         timer.SetInterval(c.interval);
         timer.SetEnabled(c.enabled);
-        Spin(80);
+        Spin(80, [&] { if (c.setAgain) timer.SetInterval(c.interval); });
         EXPECT_EQ(ticks > 1, c.fires) << ticks;
     }
 }
