@@ -1,6 +1,7 @@
 #include "controlpanel/ControlPanel.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
@@ -62,6 +63,15 @@ void SelectOne(std::initializer_list<RadioButton*> buttons, int value) {
     }
 }
 
+// The icon at both of its sizes, 32 and 64 pixels: the window manager
+// picks the size it shows, and a scaled-up screen wants the larger one.
+QIcon WindowIcon() {
+    QIcon icon;
+    icon.addPixmap(QPixmap(":/logos/nirra.ico"));
+    icon.addPixmap(QPixmap(":/logos/nirra-64.ico"));
+    return icon;
+}
+
 std::string UpperCase(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -82,7 +92,7 @@ ControlPanel::ControlPanel(Settings& settings, QWidget* parent)
     // A fixed-size dialog frame with a close box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/logos/nirra.ico"));
+    setWindowIcon(WindowIcon());
     SetCentredOnShow(true);
     SetActivateOnShow(true);
     setFixedSize(473, 442);
@@ -99,10 +109,10 @@ ControlPanel::ControlPanel(Settings& settings, QWidget* parent)
 void ControlPanel::CreateTopStrip() {
     colourLogo = new PictureBox(this);
     colourLogo->setGeometry(8, 0, 169, 113);
-    colourLogo->SetPicture(QImage(":/logos/logo-colour.bmp"));
+    colourLogo->SetPicture(QImage(":/logos/logo-colour.bmp"), QImage(":/logos/logo-colour@2x.bmp"));
     monoLogo = new PictureBox(this);
     monoLogo->setGeometry(176, 0, 145, 113);
-    monoLogo->SetPicture(QImage(":/logos/logo-mono.bmp"));
+    monoLogo->SetPicture(QImage(":/logos/logo-mono.bmp"), QImage(":/logos/logo-mono@2x.bmp"));
 
     authorsMemo = new QTextEdit(this);
     authorsMemo->setGeometry(320, 0, 145, 113);

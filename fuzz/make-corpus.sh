@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the fuzzers' seed corpus, one folder per kind of input:
 #   make-corpus.sh OUT NIRRA-AR NIRRA-REG SAMPLE-CONTENT-DIR
-# picture/  the sample pictures and ImageMagick's variants of bitmaps, icons
-#           and JPEGs, each behind the byte that picks its decoder
-#           (0 JPEG, 1 bitmap, 2 icon)
+# picture/  the sample pictures, ImageMagick's variants of bitmaps, icons
+#           and JPEGs, and JPEGs with an Exif orientation, each behind the
+#           byte that picks its decoder (0 JPEG, 1 bitmap, 2 icon)
 # archive/  small archives of those pictures, and of odd entries
 # regfile/  REGEDIT4 exports of a registry with every kind of value
 # password/ stored forms of passwords
@@ -77,6 +77,20 @@ done <<'VARIANTS'
 0 JPEG:ycck.jpg plain.png -colorspace CMYK
 0 JPEG:ycck-progressive.jpg plain.png -colorspace CMYK -interlace JPEG
 VARIANTS
+
+# Photos with an Exif orientation, so the fuzzer starts inside the segment
+# the decoder reads: an APP1 segment right after the start-of-image marker
+# holding one image directory with the orientation entry, in each byte
+# order, and a camera's longer directory (make and model first).
+exif_seed() {
+  local name=$1 segment=$2
+  { head -c 2 "$work/420.jpg"; printf '%b' "$segment"; tail -c +3 "$work/420.jpg"; } \
+    >"$work/$name"
+  seed_picture 0 "$work/$name"
+}
+exif_seed exif-ii-6.jpg '\xff\xe1\x00\x22Exif\x00\x00II\x2a\x00\x08\x00\x00\x00\x01\x00\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00'
+exif_seed exif-mm-5.jpg '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x05\x00\x00\x00\x00\x00\x00'
+exif_seed exif-camera-8.jpg '\xff\xe1\x00\x3aExif\x00\x00II\x2a\x00\x08\x00\x00\x00\x03\x00\x0f\x01\x02\x00\x04\x00\x00\x00Cam\x00\x10\x01\x02\x00\x04\x00\x00\x00One\x00\x12\x01\x03\x00\x01\x00\x00\x00\x08\x00\x00\x00\x00\x00\x00\x00'
 
 # Archives: a few pictures, and odd entries (empty, a full 12-byte name,
 # the same name twice).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/ExifOrientation.h"
 #include "system/Exceptions.h"
 
 namespace {
@@ -52,6 +53,9 @@ Start StartDecode(jpeg_decompress_struct& cinfo, ErrorManager& errors,
         return Start::Failed;
     }
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    // APP1 segments are kept whole (their length field allows no more) for
+    // the Exif orientation; libjpeg skips every other kind it does not use.
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xffff);
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = IsFourChannel(cinfo) ? JCS_CMYK : JCS_RGB565;
     cinfo.dither_mode = JDITHER_NONE;
@@ -98,6 +102,17 @@ bool ReadLines(jpeg_decompress_struct& cinfo, ErrorManager& errors, unsigned cha
     return true;
 }
 
+// The orientation of the first Exif segment among the saved APP1 segments
+// (XMP data also comes as APP1), 1 when there is none.
+int Orientation(const jpeg_decompress_struct& cinfo) {
+    for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && IsExifSegment(marker->data, marker->data_length)) {
+            return ExifOrientation(marker->data, marker->data_length);
+        }
+    }
+    return 1;
+}
+
 // Owns the decompressor for the length of one decode.
 struct Decompressor {
     jpeg_decompress_struct cinfo{};
@@ -130,6 +145,9 @@ QImage DecodeJpeg(const unsigned char* data, size_t size) {
     if (start == Start::TooLarge) {
         throw EOutOfMemory("Out of memory");
     }
+    // Read now: the saved segments go with the rest of the picture's memory
+    // when the decompression finishes.
+    const int orientation = Orientation(jpeg.cinfo);
     QImage picture(static_cast<int>(jpeg.cinfo.output_width),
                    static_cast<int>(jpeg.cinfo.output_height), QImage::Format_RGB16);
     if (picture.isNull()) {
@@ -144,5 +162,7 @@ QImage DecodeJpeg(const unsigned char* data, size_t size) {
                    cmykRow.empty() ? nullptr : cmykRow.data())) {
         jpeg.Fail();
     }
-    return picture;
+    // A photo is shown as its camera meant it to be seen: turned upright,
+    // with the turned width and height.
+    return TurnUpright(picture, orientation);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, run and test,
+# Installs every Debian package the project needs to build, run, test and
+# package (dpkg-dev gives the package its dependencies: dpkg-shlibdeps),
 # and the packages named as arguments (scripts/fuzz.sh names clang and its
 # fuzzer runtime that way). Idempotent: does nothing when all of them are
 # there, and runs `apt-get update` at most once, only when something is
@@ -14,6 +15,7 @@ PACKAGES=(
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick xautolock
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core fonts-liberation
   sqlite3 procps python3 groff-base desktop-file-utils
+  dpkg-dev
   "$@"
 )
 

@@ -51,10 +51,11 @@ void DrawTitle(QPainter& p, const QRect& box, const QString& text, int pixelSize
 
 }  // namespace
 
-QImage DrawColourLogo() {
-    QImage image(181, 113, QImage::Format_RGB32);
+QImage DrawColourLogo(int scale) {
+    QImage image(181 * scale, 113 * scale, QImage::Format_RGB32);
     image.fill(QColor(0, 0, 128));
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < 30; ++i) {  // a sprinkle of stars
         p.setPen(i % 3 ? QColor(192, 192, 192) : QColor(255, 255, 255));
@@ -70,10 +71,11 @@ QImage DrawColourLogo() {
     return image.convertToFormat(QImage::Format_Indexed8, SixteenColours(), Qt::ThresholdDither);
 }
 
-QImage DrawMonoLogo() {
-    QImage image(133, 120, QImage::Format_RGB32);
+QImage DrawMonoLogo(int scale) {
+    QImage image(133 * scale, 120 * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setPen(QPen(Qt::black, 3));
     p.setBrush(Qt::black);
     const QPointF centre(66, 56);
@@ -98,10 +100,11 @@ QImage DrawMonoLogo() {
     return image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
 }
 
-QImage DrawWindowIcon() {
-    QImage image(32, 32, QImage::Format_ARGB32);
+QImage DrawWindowIcon(int scale) {
+    QImage image(32 * scale, 32 * scale, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(200, 60, 0), 1.5));
     p.setBrush(QColor(255, 210, 0));

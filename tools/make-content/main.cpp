@@ -4,7 +4,8 @@
 // The files are drawn into DIR/sample-content/ first. The same build always
 // makes the same archives.
 //   nirra-make-content --logos DIR
-// draws the Control Panel's logos and the windows' icon into DIR instead.
+// draws the Control Panel's logos and the windows' icon into DIR instead,
+// each also at twice the size for screens that scale windows up (HiDPI).
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -122,13 +123,23 @@ bool Pack(const QString& packer, const QString& archive, const QStringList& file
     return QProcess::execute(packer, args) == 0 || Fail("packing " + archive + " failed");
 }
 
+// Each logo at scale 1, and at scale 2 as "NAME@2x", the name Qt gives a
+// picture for screens that scale windows up. The icon comes at two sizes,
+// 32 and 64 pixels, for the window manager to pick from.
 bool MakeLogos(const QString& dir) {
     QDir().mkpath(dir);
-    return (DrawColourLogo().save(dir + "/logo-colour.bmp", "BMP") ||
-            Fail("cannot write the colour logo")) &&
-           (DrawMonoLogo().save(dir + "/logo-mono.bmp", "BMP") ||
-            Fail("cannot write the two-colour logo")) &&
-           (DrawWindowIcon().save(dir + "/nirra.ico", "ICO") || Fail("cannot write the icon"));
+    for (const int scale : {1, 2}) {
+        const QString suffix = scale == 1 ? QString() : QString("@%1x").arg(scale);
+        if (!DrawColourLogo(scale).save(dir + "/logo-colour" + suffix + ".bmp", "BMP")) {
+            return Fail("cannot write the colour logo");
+        }
+        if (!DrawMonoLogo(scale).save(dir + "/logo-mono" + suffix + ".bmp", "BMP")) {
+            return Fail("cannot write the two-colour logo");
+        }
+    }
+    return (DrawWindowIcon(1).save(dir + "/nirra.ico", "ICO") &&
+            DrawWindowIcon(2).save(dir + "/nirra-64.ico", "ICO")) ||
+           Fail("cannot write the icon");
 }
 
 }  // namespace
