@@ -61,6 +61,7 @@ void SetUpRunMode(RunMode mode, Session& session) {
     case RunMode::Saver: SetUpSaver(session); break;
     case RunMode::SetPassword: SetUpPasswordSetting(session); break;
     case RunMode::Settings: SetUpSettings(session); break;
-    case RunMode::Preview: break;
+    case RunMode::Preview:
+    case RunMode::Hosted: break;
     }
 }

@@ -1,6 +1,8 @@
 // Tavrin's Nirra Screen Saver: the entry point. The first argument picks the
 // run mode: "/S" runs the saver, "/A" sets a new password, "/P" ends at once,
 // anything else opens the Control Panel.
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/RunMode.h"
@@ -19,8 +21,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const RunMode mode = ParseRunMode(argc, argv);
-    if (mode == RunMode::Preview) {
+    const RunModeChoice choice = ParseRunMode(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+    if (!choice.Error.empty()) {
+        std::fprintf(stderr, "nirra-saver: %s.\n", choice.Error.c_str());
+        return 1;
+    }
+    const RunMode mode = choice.Mode;
+    if (mode == RunMode::Preview || mode == RunMode::Hosted) {
         return 0;
     }
 
