@@ -78,8 +78,10 @@ void HostWindow::Adopt(QWidget& window) {
                               Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnBottomHint |
                               Qt::WindowDoesNotAcceptFocus);
     } else {
-        // The host decides who has the focus.
-        window.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        // Stacking is the host's, and so is the focus; a request to stay
+        // on top would only be a message to a window manager about a
+        // window it does not manage.
+        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     }
     window.winId();
     PutInHost();
