@@ -1,13 +1,15 @@
 # The saver drawn into another program's window: "--window-id ID",
 # XSCREENSAVER_WINDOW, "/P ID" and "--root". Inside the window the run
-# shows, around it nothing changes; a second run beside the first is not
-# refused, and only one of them plays music, a preview none; a run ends on
-# SIGTERM and when its window goes, and leaves nothing behind. The host
+# shows, around it nothing changes; the user's moves and keys are the
+# host's business, even with the password flag on; a second run beside the
+# first is not refused, and only one of them plays music, a preview none; a
+# run ends on SIGTERM and when its window goes, and leaves nothing behind. The host
 # window is the x11_probe's magenta 320 x 240 window at (100, 100).
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 PROBE=$2
 xsetroot -solid grey50  # a desktop that is neither black nor a picture
+e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
 
 # open_host: a new host window; HOST its id, HOST_PID its owner.
 open_host() {
@@ -65,6 +67,11 @@ check_drawn() {
     [ "$outside" = 0 ] || e2e_fail "$1: $outside pixels changed outside the host"
 }
 
+# saver_windows_in_host: how many saver windows the host holds.
+saver_windows_in_host() {
+    xwininfo -children -id "$HOST" | grep -c '^ *0x[0-9a-f]* "Nirra Screen Saver"' || true
+}
+
 # ends_with_0 NAME PID HOW: the run ended by itself with 0 within 5 s.
 ends_with_0() {
     e2e_wait_exit "$2" 5
@@ -78,8 +85,25 @@ e2e_screenshot "$E2E_WORK/before.png"
 # by the option, the second by xscreensaver's variable.
 start_hosted first --window-id "$(printf '0x%x' "$HOST")"
 check_drawn first
+[ "$(saver_windows_in_host)" = 1 ] || e2e_fail "the first run is not in the host window"
+
+# Past the grace period, moves and keys over the window: a full-screen run
+# would ask for the password now.
+for point in "150 150" "300 250" "200 300" "400 120" "120 320" "250 200" "350 150"; do
+    xdotool mousemove $point
+    sleep 0.05
+done
+xdotool type xyz
+xdotool key Return
+sleep 1
+e2e_alive "$first_PID" || e2e_fail "the user's input ended the run: $(cat "$E2E_WORK/first.err")"
+[ -z "$(xdotool search --onlyvisible --name '^Password Entry$' 2>/dev/null || true)" ] ||
+    e2e_fail "the run showed its password window"
+"$PROBE" grab-keyboard >/dev/null || e2e_fail "the run holds the keyboard"
+
 XSCREENSAVER_WINDOW=$HOST start_hosted second --root
 check_drawn second
+[ "$(saver_windows_in_host)" = 2 ] || e2e_fail "the second run is not in the host window"
 e2e_alive "$first_PID" || e2e_fail "the first run ended beside the second: $(cat "$E2E_WORK/first.err")"
 [ -e "$E2E_WORK/first.raw" ] || e2e_fail "the first run played no music"
 [ ! -e "$E2E_WORK/second.raw" ] || e2e_fail "the second run played music too"
@@ -125,6 +149,9 @@ e2e_wait_exit "$missing_PID" 10
 grep -q "There is no window 0x7fffff to draw into" "$E2E_WORK/missing.err" ||
     e2e_fail "a missing window said: $(cat "$E2E_WORK/missing.err")"
 
+for run in first second preview root; do
+    [ ! -s "$E2E_WORK/$run.err" ] || e2e_fail "the $run run reported: $(cat "$E2E_WORK/$run.err")"
+done
 [ -z "$(ls -A .)" ] || e2e_fail "the start folder holds new files: $(ls -A .)"
 leftover=$(find "$XDG_RUNTIME_DIR" -mindepth 1 ! -name 'TavrinsNirraScreenSaver*.lock')
 [ -z "$leftover" ] || e2e_fail "a private working folder is left: $leftover"
