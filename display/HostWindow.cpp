@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "system/Exceptions.h"
 #include "ui/ErrorReport.h"
@@ -28,6 +30,16 @@ std::string WindowName(uint32_t id) {
 xcb_window_t RootOf(xcb_connection_t* connection) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     return screen ? screen->root : 0;
+}
+
+// The size of `window`, or nothing when there is no such window.
+std::optional<QSize> WindowSize(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry) return std::nullopt;
+    const QSize size(geometry->width, geometry->height);
+    std::free(geometry);
+    return size;
 }
 
 // Adds the structure events (a new size, the window's end) of `window` to
@@ -53,14 +65,14 @@ HostWindow::HostWindow(uint32_t id) {
     }
     root_ = id == 0;
     id_ = root_ ? RootOf(connection) : id;
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id_), nullptr);
-    if (!geometry) {
-        throw EDirectDrawError("There is no window " + WindowName(id_) + " to draw into");
-    }
-    size_ = QSize(geometry->width, geometry->height);
-    std::free(geometry);
+    const std::string missing = "There is no window " + WindowName(id_) + " to draw into";
+    if (!WindowSize(connection, id_)) throw EDirectDrawError(missing);
     HearStructureOf(connection, id_);
+    // Asked again now that its end would be heard: a window destroyed in
+    // between has no size any more.
+    const std::optional<QSize> size = WindowSize(connection, id_);
+    if (!size) throw EDirectDrawError(missing);
+    size_ = *size;
     if (!root_) foreign_.reset(QWindow::fromWinId(id_));
     qGuiApp->installNativeEventFilter(this);
 }
