@@ -5,13 +5,17 @@
 #include "app/Session.h"
 #include "app/Wiring.h"
 #include "controlpanel/ControlPanel.h"
+#include "display/HostWindow.h"
+#include "display/SaverDisplay.h"
 #include "display/ScreenCovers.h"
 #include "display/ScreenHold.h"
 #include "password/PasswordWindow.h"
 #include "saver/SaverWindow.h"
 #include "saver/StartSaver.h"
 #include "settings/SettingsStore.h"
+#include "system/InstanceLock.h"
 #include "system/PrivateWorkDir.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -32,13 +36,17 @@ void SetUpSettings(Session& session) {
     session.controlPanel = std::make_unique<ControlPanel>(session.settings);
 }
 
+// Extracted pictures, backgrounds and songs land in the run's private
+// folder, never among the user's own files.
+void EnterWorkingFolder(SaverRun& run) {
+    run.WorkingFolder = std::make_unique<PrivateWorkDir>();
+    run.Selection.WorkingFolder = run.WorkingFolder->Path();
+}
+
 }  // namespace
 
 void SetUpSaver(Session& session) {
-    // Extracted pictures, backgrounds and songs land in the run's private
-    // folder, never among the user's own files.
-    session.run.WorkingFolder = std::make_unique<PrivateWorkDir>();
-    session.run.Selection.WorkingFolder = session.run.WorkingFolder->Path();
+    EnterWorkingFolder(session.run);
     session.saverWindow = std::make_unique<SaverWindow>(session.settings, session.run);
     session.passwordWindow = std::make_unique<PasswordWindow>(session.settings);
     SaverWindow& saver = *session.saverWindow;
@@ -56,11 +64,36 @@ void SetUpSaver(Session& session) {
     }
 }
 
-void SetUpRunMode(RunMode mode, Session& session) {
-    switch (mode) {
+void SetUpHostedRun(Session& session, uint32_t window, bool preview) {
+    // No window of our own opens, a box neither: errors go to the host's
+    // log alone (the standard error, where the error report writes too).
+    SetMessageBoxHook([](const std::string&, const std::string&, MessageIcon) {});
+    if (preview) {
+        session.run.PlaysMusic = false;
+    } else {
+        // xscreensaver starts one run a monitor; the music is one for all.
+        session.musicLock = std::make_unique<InstanceLock>("TavrinsNirraScreenSaverMusic");
+        session.run.PlaysMusic =
+            session.musicLock->Acquire() != InstanceLock::Result::AlreadyHeld;
+    }
+    session.hostWindow = std::make_unique<HostWindow>(window);
+    session.hostWindow->OnGone = HostGoneAction(session);
+    EnterWorkingFolder(session.run);
+    session.saverWindow = std::make_unique<SaverWindow>(session.settings, session.run);
+    SaverWindow& saver = *session.saverWindow;
+    // In a settings dialog the pointer stays visible over the preview; a
+    // screen saver host hides it.
+    if (preview) saver.display->setCursor(Qt::ArrowCursor);
+    saver.DrawInto(*session.hostWindow);
+    StartSaver(saver, session.settings, session.run);
+}
+
+void SetUpRunMode(const RunModeChoice& choice, Session& session) {
+    switch (choice.Mode) {
     case RunMode::Saver: SetUpSaver(session); break;
     case RunMode::SetPassword: SetUpPasswordSetting(session); break;
     case RunMode::Settings: SetUpSettings(session); break;
-    case RunMode::Preview: break;
+    case RunMode::Hosted: SetUpHostedRun(session, choice.Window, false); break;
+    case RunMode::Preview: SetUpHostedRun(session, choice.Window, true); break;
     }
 }

@@ -1,10 +1,12 @@
 #include "app/Session.h"
 
 #include "controlpanel/ControlPanel.h"
+#include "display/HostWindow.h"
 #include "display/ScreenCovers.h"
 #include "display/ScreenHold.h"
 #include "password/PasswordWindow.h"
 #include "saver/SaverWindow.h"
+#include "system/InstanceLock.h"
 
 Session::Session() = default;
 
@@ -17,6 +19,7 @@ void Session::FreeWindows() {
     screenHold.reset();
     screenCovers.reset();
     saverWindow.reset();
+    hostWindow.reset();
     controlPanel.reset();
     passwordWindow.reset();
 }

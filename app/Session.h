@@ -9,6 +9,8 @@
 #include "settings/Settings.h"
 
 class ControlPanel;
+class HostWindow;
+class InstanceLock;
 class PasswordWindow;
 class SaverWindow;
 class ScreenCovers;
@@ -22,8 +24,9 @@ struct Session {
     Session& operator=(const Session&) = delete;
 
     // Lets the screen go, takes the covers of the other screens away, then
-    // frees the saver window, the Control Panel and the password window in
-    // this order; windows never made are skipped.
+    // frees the saver window, the window it was drawn into, the Control
+    // Panel and the password window in this order; windows never made are
+    // skipped.
     void FreeWindows();
     // Removes the saver run's private working folder with whatever is left
     // in it.
@@ -39,6 +42,10 @@ struct Session {
     std::unique_ptr<PasswordWindow> passwordWindow;
     // Black windows over the screens the saver does not draw on.
     std::unique_ptr<ScreenCovers> screenCovers;
+    // Another program's window a hosted run or a preview draws into.
+    std::unique_ptr<HostWindow> hostWindow;
+    // Held by the one hosted run that plays the music.
+    std::unique_ptr<InstanceLock> musicLock;
     // Held while a saver run asks for a password: the keyboard and the
     // pointer are the saver's, and its window refuses to close.
     std::unique_ptr<ScreenHold> screenHold;

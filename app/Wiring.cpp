@@ -45,6 +45,10 @@ PasswordWindowActions PasswordActions(Session& session) {
     };
 }
 
+std::function<void()> HostGoneAction(Session& session) {
+    return [&session] { ExitSaverRun(session); };
+}
+
 void ForwardCoverInput(ScreenCovers& covers, SaverWindow& saver) {
     covers.OnMouseMove = [&saver] { saver.OnDisplayMouseMove(); };
     covers.OnKeyPress = [&saver](const std::string&) { saver.OnDisplayKeyPress(); };

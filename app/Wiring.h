@@ -3,6 +3,8 @@
 // of the rest of the program, made here from the windows of the session, so
 // no window reaches for a window or record of a library beside or above its
 // own.
+#include <functional>
+
 #include "password/PasswordWindowActions.h"
 #include "saver/UserActivity.h"
 
@@ -18,6 +20,9 @@ UserActivityActions SaverActivityActions(Session& session);
 // store, and the saver's grace timer. In the set-password mode no saver
 // runs, and its two saver actions do nothing.
 PasswordWindowActions PasswordActions(Session& session);
+
+// The end of the host's window in a hosted run: the end of the run.
+std::function<void()> HostGoneAction(Session& session);
 
 // The covers of the other screens hand their input to the saver window's
 // drawing area: the same mouse filter, grace period and password window.

@@ -1,7 +1,11 @@
 // Tavrin's Nirra Screen Saver: the entry point. The first argument picks the
-// run mode: "/S" runs the saver, "/A" sets a new password, "/P" ends at once,
-// anything else opens the Control Panel.
+// run mode: "/S" runs the saver, "/A" sets a new password, "/P" alone ends
+// at once, "/P ID" shows a preview in the window ID, "--root" and
+// "--window-id ID" (or XSCREENSAVER_WINDOW) run the saver in another
+// program's window, anything else opens the Control Panel.
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/RunMode.h"
@@ -19,14 +23,23 @@ int main(int argc, char** argv) {
     // no-display line), instead of ending the process before it can say why.
     std::signal(SIGPIPE, SIG_IGN);
 
-    // A second instance, in any mode, ends before it touches anything.
+    const RunModeChoice choice = ParseRunMode(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+    if (!choice.Error.empty()) {
+        std::fprintf(stderr, "nirra-saver: %s.\n", choice.Error.c_str());
+        return 1;
+    }
+    const RunMode mode = choice.Mode;
+    const bool inAnotherWindow =
+        mode == RunMode::Hosted || (mode == RunMode::Preview && choice.Window != 0);
+
+    // A second instance ends before it touches anything, unless it draws
+    // into another program's window: xscreensaver starts one run a
+    // monitor, and a preview may show while the Control Panel is open.
     InstanceLock lock;
-    if (lock.Acquire() == InstanceLock::Result::AlreadyHeld) {
+    if (!inAnotherWindow && lock.Acquire() == InstanceLock::Result::AlreadyHeld) {
         return 0;
     }
-
-    const RunMode mode = ParseRunMode(argc, argv);
-    if (mode == RunMode::Preview) {
+    if (mode == RunMode::Preview && !inAnotherWindow) {
         return 0;
     }
 
@@ -43,7 +56,7 @@ int main(int argc, char** argv) {
     TerminationSignals stopSignals;
 
     Session session;
-    const int exitCode = RunGuardedStartup([&] { SetUpRunMode(mode, session); });
+    const int exitCode = RunGuardedStartup([&] { SetUpRunMode(choice, session); });
     if (exitCode == 0) {
         app.Run();
         session.FreeWindows();

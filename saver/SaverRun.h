@@ -37,6 +37,9 @@ struct SaverRun {
     // the archives they read, PickedCustomPicture, and CurrentSongFile, the
     // song extracted last, deleted when the saver ends.
     ContentSelection Selection;
+    // Whether the run may play songs: a preview never does, and of the
+    // hosted runs beside one another (one a monitor) only one does.
+    bool PlaysMusic = true;
     // The private folder the run works in, where every extracted file lands;
     // made when the saver run is set up, removed with everything in it when
     // it is reset, and null outside a saver run.

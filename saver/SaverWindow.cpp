@@ -10,6 +10,7 @@
 #include "audio/MediaPlayer.h"
 #include "display/BlackScreenWindow.h"
 #include "display/FrameTimer.h"
+#include "display/HostWindow.h"
 #include "display/PictureDecodes.h"
 #include "display/SaverDisplay.h"
 #include "display/TypedCharacter.h"
@@ -69,6 +70,10 @@ SaverWindow::~SaverWindow() {
 }
 
 void SaverWindow::ShowAsMainForm() {
+    if (host_) {
+        host_->ShowAdopted();
+        return;
+    }
     // Without a window manager a full-screen request alone leaves the
     // window at 0 x 0, so it is given the screen's geometry first.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -79,6 +84,17 @@ void SaverWindow::ShowAsMainForm() {
     KeepFillingItsScreen(*this);
     raise();
     display->setFocus();
+}
+
+void SaverWindow::DrawInto(HostWindow& host) {
+    host_ = &host;
+    frameTimer->SetActiveOnly(false);
+    display->OnMouseMove = nullptr;
+    display->OnKeyPress = nullptr;
+    OnWindowMouseMove = nullptr;
+    OnWindowKeyDown = nullptr;
+    OnWindowKeyPress = nullptr;
+    host.Adopt(*this);
 }
 
 QSize SaverWindow::ModeSize(uint8_t screenMode) {

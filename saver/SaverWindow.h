@@ -17,6 +17,7 @@
 #include "ui/Form.h"
 
 class FrameTimer;
+class HostWindow;
 class MediaPlayer;
 class PictureDecodes;
 class SaverDisplay;
@@ -37,6 +38,13 @@ public:
     static QSize ModeSize(uint8_t screenMode);
     const Settings& UserSettings() const { return settings_; }
     SaverRun& Run() { return run_; }
+
+    // Draws the run into another program's window from now on, before the
+    // display is set up: the window becomes the host's child at its size,
+    // the frames run whether or not this program is the active one, and the
+    // user's input is the host's business: none ends the run or asks for a
+    // password.
+    void DrawInto(HostWindow& host);
 
     // Sets up the display at the size of the settings' screen mode, 16 bits a pixel,
     // with a black buffer. Raises EDirectDrawError when it cannot.
@@ -97,6 +105,8 @@ protected:
 private:
     const Settings& settings_;
     SaverRun& run_;
+    // The window drawn into in a hosted run; null in a full-screen run.
+    HostWindow* host_ = nullptr;
 
     Timer* MakeTimer(std::function<void()> handler);
     // A qualifying event: the reaction to the user, with the grace period

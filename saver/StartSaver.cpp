@@ -45,7 +45,7 @@ void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
 
     selection.SelectArchive(selection.SongsArchive);
     selection.ListSelectedArchive(run.songs);
-    StartMusic(settings.Music, run.songs, selection,
+    StartMusic(run.PlaysMusic ? settings.Music : 0, run.songs, selection,
                window.PlayerActions(SaverWindow::SongOpening::AtOnce));
 
     window.frameTimer->SetEnabled(true);

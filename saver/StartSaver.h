@@ -5,8 +5,9 @@ class SaverWindow;
 struct Settings;
 
 // Loads the settings into `settings`, lists the archives into `run`, sets
-// the window's display mode, loads the first background and pictures, and
-// arms the timers and the grace period. `settings` and `run` are the record
+// the window's display mode, loads the first background and pictures,
+// starts the music where the run plays it, and arms the timers and the
+// grace period. `settings` and `run` are the record
 // and the run the window was made with. Errors are not caught: they end the
 // start-up.
 void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run);

@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev libxcb1-dev
   libsdl2-mixer-dev timgm6mb-soundfont libjpeg62-turbo-dev libuemf-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
-  xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick xautolock
+  xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick xautolock xscreensaver
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core fonts-liberation
   sqlite3 procps python3 groff-base desktop-file-utils
   dpkg-dev

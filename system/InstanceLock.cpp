@@ -14,17 +14,21 @@ InstanceLock::~InstanceLock() {
 }
 
 std::string InstanceLock::Path() {
+    return PathOf("TavrinsNirraScreenSaver");
+}
+
+std::string InstanceLock::PathOf(const std::string& name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime) {
-        return std::string(runtime) + "/TavrinsNirraScreenSaver.lock";
+        return std::string(runtime) + "/" + name + ".lock";
     }
-    return "/tmp/TavrinsNirraScreenSaver-" + std::to_string(getuid()) + ".lock";
+    return "/tmp/" + name + "-" + std::to_string(getuid()) + ".lock";
 }
 
 InstanceLock::Result InstanceLock::Acquire() {
     // No link is followed, and a file that another user planted is not
     // used: either would let someone else decide where we write or hold us.
-    int fd = open(Path().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = open(PathOf(name_).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return Result::Failed;
     }

@@ -6,6 +6,10 @@
 //   x11_probe window SECONDS     shows a small window of its own, prints
 //                                its id once it is on the screen and keeps
 //                                it there for SECONDS
+//   x11_probe host SECONDS       the same with a magenta 320 x 240 window at
+//                                (100, 100), for a program that draws into
+//                                another's window; ends, and the window
+//                                with it, after SECONDS or on SIGTERM
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 
@@ -49,9 +53,11 @@ int RequestClose(Display* display, Window window) {
     return 0;
 }
 
-int ShowWindow(Display* display, unsigned seconds) {
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 120, 40,
-                                              0, 0, WhitePixel(display, DefaultScreen(display)));
+// A window that shows, in the given place and colour, for `seconds`.
+int ShowWindow(Display* display, unsigned seconds, int x, int y, unsigned width, unsigned height,
+               unsigned long background) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width,
+                                              height, 0, 0, background);
     XStoreName(display, window, "x11 probe");
     XSelectInput(display, window, StructureNotifyMask);
     XMapRaised(display, window);
@@ -79,9 +85,16 @@ int main(int argc, char** argv) {
     } else if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
         result = RequestClose(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
     } else if (argc == 3 && std::strcmp(argv[1], "window") == 0) {
-        result = ShowWindow(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
+        result = ShowWindow(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)), 0, 0,
+                            120, 40, WhitePixel(display, DefaultScreen(display)));
+    } else if (argc == 3 && std::strcmp(argv[1], "host") == 0) {
+        // Magenta on the 24-bit TrueColor visual of the tests' screens.
+        result = ShowWindow(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)),
+                            100, 100, 320, 240, 0xff00ff);
     } else {
-        std::fprintf(stderr, "usage: x11_probe grab-keyboard | close WINDOW | window SECONDS\n");
+        std::fprintf(stderr,
+                     "usage: x11_probe grab-keyboard | close WINDOW | window SECONDS | "
+                     "host SECONDS\n");
     }
     XCloseDisplay(display);
     return result;

@@ -52,6 +52,20 @@ TEST_F(InstanceLockTest, LockFileLivesInTheRuntimeDirectory) {
     EXPECT_EQ(InstanceLock::Path(), home_.Path() + "/TavrinsNirraScreenSaver.lock");
 }
 
+// The lock of the one hosted run that plays music: a file of its own, taken
+// while the instance lock is held elsewhere, and held against a second
+// taker of the same name.
+TEST_F(InstanceLockTest, ALockOfAnotherNameIsOneOfItsOwn) {
+    pid_t holder = StartHolder();
+    InstanceLock music("TavrinsNirraScreenSaverMusic");
+    EXPECT_EQ(music.Acquire(), InstanceLock::Result::Acquired);
+    InstanceLock secondMusic("TavrinsNirraScreenSaverMusic");
+    EXPECT_EQ(secondMusic.Acquire(), InstanceLock::Result::AlreadyHeld);
+    EXPECT_TRUE(std::filesystem::exists(home_.Path() + "/TavrinsNirraScreenSaverMusic.lock"));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+}
+
 TEST_F(InstanceLockTest, ALinkAtTheLockPathIsNotFollowed) {
     std::filesystem::create_symlink(home_.Path() + "/elsewhere", InstanceLock::Path());
     InstanceLock lock;
