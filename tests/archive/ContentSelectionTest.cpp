@@ -147,8 +147,8 @@ TEST_F(ContentSelectionTest, ANameThatIsNoPlainFileNameIsAFileThatCannotBeOpened
     for (const Pick& pick : picks) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(pick.archive) + " " + c.shown);
-            EXPECT_THAT([&] { pick.pick({c.name}); },
-                        ThrowsError("EFOpenError", "Cannot open file \"" + Work(c.shown) + "\". Invalid argument"));
+            const std::string message = "Cannot open file \"" + Work(c.shown) + "\". Invalid argument";
+            EXPECT_THAT([&] { pick.pick({c.name}); }, ThrowsError("EFOpenError", message));
             EXPECT_FALSE(selection.PickedCustomPicture);
             EXPECT_EQ(selection.CurrentSongFile, "");
             // The paths a name would have made, deleted as the saver deletes

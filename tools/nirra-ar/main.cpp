@@ -139,7 +139,8 @@ int Extract(const std::string& archive, std::vector<std::string> names, const st
     int result = 0;
     for (const std::string& name : names) {
         if (!ArchiveReader::IsPlainFileName(name)) {
-            result = Refuse("skipped the entry \"" + ShownEntryName(name) + "\": its name is no plain file name");
+            result = Refuse("skipped the entry \"" + ShownEntryName(name) +
+                            "\": its name is no plain file name");
             continue;
         }
         try {
