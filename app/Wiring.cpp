@@ -13,7 +13,7 @@ namespace {
 // loop ends. Nothing happens where no saver runs.
 void ExitSaverRun(Session& session) {
     if (session.saverWindow) {
-        ExitSaver(session.run.Selection.CurrentSongFile, *session.saverWindow->frameTimer);
+        ExitSaver(session.run.Selection, *session.saverWindow->frameTimer);
     }
 }
 

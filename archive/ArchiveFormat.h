@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "system/LittleEndian.h"
+#include "system/PlainFileName.h"  // the names an entry may have
 
 constexpr int64_t kEntryHeaderSize = 17;
 constexpr size_t kEntryNameFieldOffset = 1;
@@ -34,14 +35,4 @@ inline std::string EntryHeader(std::string_view name, int32_t dataSize) {
 inline int32_t EntryDataSize(const unsigned char* header) {
     return static_cast<int32_t>(DecodeLittleEndian(
         std::string_view(reinterpret_cast<const char*>(header) + kEntryDataSizeOffset, 4)));
-}
-
-// True for a name that can only mean a file directly inside a folder: not
-// empty, not "." or "..", and holding no "/", "\", ":" or zero byte. Only
-// such names are extracted, and the packer writes no others.
-inline bool IsPlainFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") {
-        return false;
-    }
-    return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "archive/ArchiveFormat.h"
+#include "system/FolderHandle.h"
 #include "system/InOutError.h"
 #include "system/WriteAll.h"
 
@@ -140,42 +141,6 @@ int OpenArchive(const std::string& path, int64_t& size) {
     return archive.Release();
 }
 
-// Opens the folder that an extraction writes into, as a handle to create
-// files relative to. It is named by the caller, so links on its path are
-// followed like any path's.
-int OpenFolder(const std::string& folder) {
-    int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        throw InOutError(errno);
-    }
-    return fd;
-}
-
-// Creates or empties the output file `name` in `folder`. The file is made
-// relative to the open folder and the name is a plain file name, so it
-// cannot land elsewhere; O_NOFOLLOW refuses a link planted at the name and
-// O_NONBLOCK keeps a FIFO there from blocking the saver.
-int CreateOutput(const std::string& folder, const std::string& name) {
-    FileHandle directory(OpenFolder(folder));
-    int fd = openat(directory.Fd(), name.c_str(),
-                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        throw InOutError(errno);
-    }
-    struct stat info {};
-    int code = 0;
-    if (fstat(fd, &info) != 0) {
-        code = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        code = EINVAL;  // a FIFO or a device: no place for a picture
-    }
-    if (code != 0) {
-        ::close(fd);
-        throw InOutError(code);
-    }
-    return fd;
-}
-
 // The size of one piece of a copy through the process: large enough that
 // the system calls cost little beside the bytes, small beside any memory.
 constexpr int64_t kChunkSize = 1 << 20;
@@ -208,8 +173,8 @@ void CopyInChunks(int archiveFd, int outputFd, int64_t offset, int64_t size) {
 // the saver's working folder is mostly on another file system than the
 // archives, where it cannot copy, and on the same one it is slower at the
 // unaligned offsets of entries.)
-void CopyOut(int archiveFd, const ArchiveEntry& entry, const std::string& folder) {
-    FileHandle output(CreateOutput(folder, entry.Name));
+void CopyOut(int archiveFd, const ArchiveEntry& entry, const FolderHandle& folder) {
+    FileHandle output(folder.CreateFile(entry.Name));
     CopyInChunks(archiveFd, output.Fd(), entry.DataOffset, entry.DataSize);
     output.Close();
 }
@@ -260,6 +225,10 @@ std::vector<ArchiveEntry> ArchiveReader::ListEntries() const {
 }
 
 std::string ArchiveReader::ExtractEntry(const std::string& name, const std::string& folder) const {
+    return ExtractEntry(name, FolderHandle(folder));
+}
+
+std::string ArchiveReader::ExtractEntry(const std::string& name, const FolderHandle& folder) const {
     if (!IsPlainFileName(name)) {
         return "";
     }
@@ -275,7 +244,7 @@ std::string ArchiveReader::ExtractEntry(const std::string& name, const std::stri
         return true;
     });
     archive.Close();
-    return written ? folder + "/" + name : "";
+    return written ? folder.Path() + "/" + name : "";
 }
 
 bool ArchiveReader::IsPlainFileName(const std::string& name) {

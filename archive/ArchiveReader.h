@@ -32,6 +32,8 @@
 
 #include "system/NameList.h"
 
+class FolderHandle;
+
 // One whole entry of an archive, where its data lies.
 struct ArchiveEntry {
     std::string Name;
@@ -61,11 +63,15 @@ public:
     // the directory `folder`, replacing its content, and returns the path
     // written: `folder` + "/" + `name`. A name that is not a plain file name
     // (IsPlainFileName) or that no entry has writes nothing, reports nothing
-    // and returns "". The folder is opened only once the entry is found, and
-    // the output is opened relative to it and never through a link: a link
-    // at that name is "File access denied" and its target is left alone. A
-    // failure after the output was made leaves it behind, empty or cut short.
+    // and returns "". A folder that cannot be opened fails only once the
+    // entry is found, and the output is made relative to the folder's
+    // descriptor and never through a link (FolderHandle::CreateFile): a
+    // link at that name is "File access denied" and its target is left
+    // alone. A failure after the output was made leaves it behind, empty or
+    // cut short.
     std::string ExtractEntry(const std::string& name, const std::string& folder) const;
+    // The same into a folder already open.
+    std::string ExtractEntry(const std::string& name, const FolderHandle& folder) const;
 
     // True for a name that can only mean a file directly inside a folder:
     // not empty, not "." or "..", and holding no "/", "\", ":" or zero byte.

@@ -1,12 +1,29 @@
 #include "archive/ContentSelection.h"
 
+#include <cerrno>
 #include <chrono>
-#include <unistd.h>
 
 #include "archive/ArchiveReader.h"
+#include "archive/ShownEntryName.h"
+#include "system/CannotOpenFile.h"
 #include "system/Exceptions.h"
+#include "system/FolderHandle.h"
 #include "system/InstallDirectory.h"
+#include "system/PlainFileName.h"
 #include "system/RegularFileExists.h"
+
+namespace {
+
+// The folder part of a path without the slashes that end it, so that "w/"
+// and "w" name the same folder.
+std::string_view WithoutTrailingSlashes(std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.remove_suffix(1);
+    }
+    return folder;
+}
+
+}  // namespace
 
 ContentSelection::ContentSelection()
     : PicturesArchive(ArchivePath("pics.ar")),
@@ -25,13 +42,13 @@ void ContentSelection::Seed(uint32_t seed) {
     Random.seed(seed);
 }
 
-const std::string& ContentSelection::Draw(const NameList& list) {
+size_t ContentSelection::Draw(const NameList& list) {
     if (list.empty()) {
         // The draw over no items gives 0, and item 0 is not there.
         throw EListError("List index out of bounds (0)");
     }
     std::uniform_int_distribution<size_t> index(0, list.size() - 1);
-    return list[index(Random)];
+    return index(Random);
 }
 
 bool ContentSelection::SelectArchive(const std::string& path) {
@@ -46,40 +63,68 @@ void ContentSelection::ListSelectedArchive(NameList& list) const {
     ArchiveReader(CurrentArchive).ListArchive(list);
 }
 
-std::string ContentSelection::Extract(const std::string& name) const {
-    ArchiveReader(CurrentArchive).ExtractEntry(name, WorkingFolder);
+// A name that is no plain file name would reach outside the folder, or
+// nowhere: it is never made into a path, and fails as the file that is not
+// there to open.
+std::string ContentSelection::InWorkingFolder(const std::string& name) const {
+    if (!IsPlainFileName(name)) {
+        throw CannotOpenFile(WorkingFolder + "/" + ShownEntryName(name), EINVAL);
+    }
     return WorkingFolder + "/" + name;
 }
 
-std::string ContentSelection::PickPicture(const NameList& pictures) {
+std::string ContentSelection::Extract(const std::string& name) const {
+    const std::string path = InWorkingFolder(name);
+    ArchiveReader(CurrentArchive).ExtractEntry(name, FolderHandle(WorkingFolder));
+    return path;
+}
+
+std::string ContentSelection::PickPicture(const NameList& pictures, size_t entryNames) {
     SelectArchive(PicturesArchive);
-    const std::string& name = Draw(pictures);
-    // A user's own picture is listed by its full path; a relative name is
-    // looked for where an extraction would put it.
-    const bool absolute = !name.empty() && name.front() == '/';
-    const std::string path = absolute ? name : WorkingFolder + "/" + name;
-    if (RegularFileExists(path)) {
+    const size_t index = Draw(pictures);
+    const std::string& name = pictures[index];
+    // A user's own picture is listed by its full path and stays where it
+    // is; should it be gone, its load says so.
+    if (index >= entryNames && !name.empty() && name.front() == '/') {
+        PickedCustomPicture = RegularFileExists(name);
+        return name;
+    }
+    // An entry name is looked for where an extraction puts it: a file left
+    // there is taken as it is.
+    const std::string path = InWorkingFolder(name);
+    const FolderHandle folder(WorkingFolder);
+    if (folder.HoldsRegularFile(name)) {
         PickedCustomPicture = true;
         return path;
     }
-    Extract(name);
+    ArchiveReader(CurrentArchive).ExtractEntry(name, folder);
     PickedCustomPicture = false;
     return path;
 }
 
 std::string ContentSelection::PickBackground(const NameList& backgrounds) {
     SelectArchive(BackgroundsArchive);
-    return Extract(Draw(backgrounds));
+    return Extract(backgrounds[Draw(backgrounds)]);
 }
 
 std::string ContentSelection::PickSong(const NameList& songs) {
     SelectArchive(SongsArchive);
-    CurrentSongFile = Extract(Draw(songs));
+    CurrentSongFile = Extract(songs[Draw(songs)]);
     return CurrentSongFile;
 }
 
 void ContentSelection::DeleteTempPicture(const std::string& path) {
-    if (!PickedCustomPicture && RegularFileExists(path)) {
-        unlink(path.c_str());  // a failed deletion is ignored
+    if (!PickedCustomPicture) {
+        DeleteExtractedFile(path);  // a failed deletion is ignored
     }
+}
+
+int ContentSelection::DeleteExtractedFile(const std::string& path) const {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos ||
+        WithoutTrailingSlashes(std::string_view(path).substr(0, slash + 1)) !=
+            WithoutTrailingSlashes(WorkingFolder)) {
+        return 0;
+    }
+    return FolderHandle(WorkingFolder).RemoveFile(path.substr(slash + 1));
 }

@@ -7,6 +7,16 @@
 // The saver run's working folder is a private one (PrivateWorkDir), so the
 // entry names never meet a file of the user's. The picks give full paths;
 // the process's current directory plays no part.
+//
+// An entry name is only ever a file of the working folder: one that is no
+// plain file name ("../b.jpg", "/x.jpg", "a/b", "..") is never used as a
+// path. Its pick fails as a file that cannot be opened, naming the folder
+// and the name as ShownEntryName shows it, with the reason "Invalid
+// argument": nothing is extracted, looked at, opened or deleted for it.
+// Files are seen, extracted and deleted relative to the folder's descriptor
+// (FolderHandle), never through a link. Only the user's own pictures, listed
+// by their full paths, are taken where they are.
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -54,11 +64,18 @@ struct ContentSelection {
     // ArchiveReader::ListArchive does.
     void ListSelectedArchive(NameList& list) const;
 
-    // The full path of a random item of `pictures`. An item that names a
-    // regular file already (an absolute path as given, a relative one in
-    // the working folder) is taken as it is; any other is extracted from
-    // "pics.ar" into the working folder.
-    std::string PickPicture(const NameList& pictures);
+    // A picture list all of whose items are entry names of "pics.ar".
+    static constexpr size_t kAllEntryNames = SIZE_MAX;
+
+    // The full path of a random item of `pictures`, whose first
+    // `entryNames` items are entry names of "pics.ar" and the others the
+    // user's own pictures. A picture of the user's own given by its full
+    // path is taken where it is; one that is not there any more is given
+    // back all the same, for its load to fail. An entry name (or a relative
+    // name of the user's) is taken from the working folder when a regular
+    // file of that name is there already, and extracted from "pics.ar" into
+    // it otherwise.
+    std::string PickPicture(const NameList& pictures, size_t entryNames = kAllEntryNames);
     // The full path of a random item of `backgrounds`, always extracted
     // from "bg.ar" into the working folder.
     std::string PickBackground(const NameList& backgrounds);
@@ -69,11 +86,20 @@ struct ContentSelection {
     // last pick was a file of the user's own. A missing file or a failed
     // deletion is ignored.
     void DeleteTempPicture(const std::string& path);
+    // Deletes the file at `path`, as a pick gave it, when it is a regular
+    // file directly inside the working folder. Gives 0 when it went or when
+    // there is no such file, else the system's error code of the deletion.
+    // Nothing outside the working folder is ever deleted.
+    int DeleteExtractedFile(const std::string& path) const;
 
 private:
-    // Draws an item of `list`. An empty list is "List index out of bounds (0)".
-    const std::string& Draw(const NameList& list);
+    // Draws the position of an item of `list`. An empty list is "List index
+    // out of bounds (0)".
+    size_t Draw(const NameList& list);
     // Extracts the entry `name` of the current archive into the working
     // folder and returns the path the file has there, written or not.
+    // Refuses a name that is no plain file name.
     std::string Extract(const std::string& name) const;
+    // The full path of `name` in the working folder, for a plain file name.
+    std::string InWorkingFolder(const std::string& name) const;
 };

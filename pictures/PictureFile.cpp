@@ -1,13 +1,13 @@
 #include "pictures/PictureFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/CannotOpenFile.h"
 #include "system/Exceptions.h"
 
 namespace {
@@ -33,7 +33,7 @@ std::string FullPathOf(const std::string& name) {
 }
 
 [[noreturn]] void FailToOpen(const std::string& fullPath, int error) {
-    throw EFOpenError("Cannot open file \"" + fullPath + "\". " + std::strerror(error));
+    throw CannotOpenFile(fullPath, error);
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 #include "saver/Music.h"
 
-#include <cerrno>
-#include <unistd.h>
-
 #include "archive/ContentSelection.h"
 #include "system/InOutError.h"
-#include "system/RegularFileExists.h"
 
 void StartMusic(uint8_t music, const NameList& songs, ContentSelection& selection,
                 const MusicPlayerActions& player) {
@@ -25,9 +21,8 @@ void ContinueMusic(uint8_t music, const NameList& songs, ContentSelection& selec
     if (music <= 1) {
         return;
     }
-    const std::string& song = selection.CurrentSongFile;
-    if (!song.empty() && RegularFileExists(song) && unlink(song.c_str()) != 0) {
-        throw InOutError(errno);
+    if (const int code = selection.DeleteExtractedFile(selection.CurrentSongFile)) {
+        throw InOutError(code);
     }
     StartMusic(music, songs, selection, player);
 }

@@ -3,6 +3,7 @@
 // step, the change timers, the input handlers and the end of the run read
 // and change between events. The settings record (config) and the windows
 // live apart; everything else a run holds is here, one field each.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,10 @@ struct SaverRun {
     // The pictures a change picks from: the entry names of "pics.ar", then
     // the paths of the user's own pictures; listed by the start-up.
     NameList pictures;
+    // How many of the first `pictures` are entry names of "pics.ar", which
+    // are only ever files of the working folder; the items after them are
+    // the user's own. All of them until the start-up lists the archive.
+    size_t pictureEntryNames = ContentSelection::kAllEntryNames;
     // Entry names of "bg.ar", listed by the start-up.
     NameList backgrounds;
     // Entry names of "music.ar", listed by the start-up.

@@ -5,8 +5,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <unistd.h>
-
 #include "audio/MediaPlayer.h"
 #include "display/BlackScreenWindow.h"
 #include "display/FrameTimer.h"
@@ -18,7 +16,6 @@
 #include "saver/OrbitFrame.h"
 #include "saver/SaverRun.h"
 #include "settings/Settings.h"
-#include "system/RegularFileExists.h"
 #include "ui/Timer.h"
 
 SaverWindow::SaverWindow(const Settings& settings, SaverRun& run, QWidget* parent)
@@ -154,7 +151,7 @@ void SaverWindow::OnPictureChange() {
     const NameList& pictures = run_.pictures;
     ContentSelection& selection = run_.Selection;
     run_.Changes.ChangePicture(pictures, {
-        [&] { return selection.PickPicture(pictures); },
+        [&] { return selection.PickPicture(pictures, run_.pictureEntryNames); },
         [&](const std::string& name) { selection.DeleteTempPicture(name); },
         [&](int slot, const std::string& name) {
             pictureSlots[slot].LoadFromFileInBackground(name, *decodes);
@@ -168,7 +165,7 @@ void SaverWindow::OnBackgroundChange() {
     name = run_.Selection.PickBackground(run_.backgrounds);
     backgroundSlot.LoadFromFileInBackground(name, *decodes);
     // A file that cannot be deleted is left, unreported.
-    if (RegularFileExists(name)) unlink(name.c_str());
+    run_.Selection.DeleteExtractedFile(name);
 }
 
 void SaverWindow::OnGraceOver() {

@@ -1,8 +1,5 @@
 #include "saver/StartSaver.h"
 
-#include <cerrno>
-#include <unistd.h>
-
 #include "archive/ContentSelection.h"
 #include "display/FrameTimer.h"
 #include "saver/Music.h"
@@ -11,7 +8,6 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "system/InOutError.h"
-#include "system/RegularFileExists.h"
 #include "ui/Timer.h"
 
 void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
@@ -26,6 +22,7 @@ void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
     // A change picks from the archive's pictures and the user's own.
     selection.SelectArchive(selection.PicturesArchive);
     selection.ListSelectedArchive(run.pictures);
+    run.pictureEntryNames = run.pictures.size();
     settings.CustomPictures.clear();
     LoadCustomPictures(settings.CustomPictures);
     run.pictures.insert(run.pictures.end(), settings.CustomPictures.begin(),
@@ -63,12 +60,12 @@ void LoadFirstPictures(SaverWindow& window, const Settings& settings, SaverRun& 
         window.backgroundSlot.LoadFromFile(name);
         // Unlike a later background change, the start-up reports a file it
         // cannot delete.
-        if (RegularFileExists(name) && unlink(name.c_str()) != 0) {
-            throw InOutError(errno);
+        if (const int code = selection.DeleteExtractedFile(name)) {
+            throw InOutError(code);
         }
     }
     for (PictureSlot& slot : window.pictureSlots) {
-        const std::string name = selection.PickPicture(run.pictures);
+        const std::string name = selection.PickPicture(run.pictures, run.pictureEntryNames);
         slot.LoadFromFile(name);
         selection.DeleteTempPicture(name);
     }

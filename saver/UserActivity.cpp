@@ -1,9 +1,7 @@
 #include "saver/UserActivity.h"
 
-#include <unistd.h>
-
+#include "archive/ContentSelection.h"
 #include "display/FrameTimer.h"
-#include "system/RegularFileExists.h"
 #include "ui/Application.h"
 
 void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityActions& actions) {
@@ -20,10 +18,8 @@ void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityAct
     }
 }
 
-void ExitSaver(const std::string& songFile, FrameTimer& frames) {
-    if (!songFile.empty() && RegularFileExists(songFile)) {
-        unlink(songFile.c_str());  // a failure leaves the file, unreported
-    }
+void ExitSaver(const ContentSelection& selection, FrameTimer& frames) {
+    selection.DeleteExtractedFile(selection.CurrentSongFile);  // a failure leaves the file, unreported
     frames.SetEnabled(false);
     if (auto* app = Application::Instance()) {
         app->Terminate();

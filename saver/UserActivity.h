@@ -2,8 +2,8 @@
 // The saver's reaction to the user: the grace period, the password window,
 // and the end of a saver run.
 #include <functional>
-#include <string>
 
+struct ContentSelection;
 class FrameTimer;
 
 // What the reaction to the user needs of the password window and of the
@@ -25,6 +25,7 @@ struct UserActivityActions {
 // required, or ends the saver.
 void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityActions& actions);
 
-// Ends the saver run: deletes the song file `songFile` when there is one,
-// stops the frames and asks the application to terminate.
-void ExitSaver(const std::string& songFile, FrameTimer& frames);
+// Ends the saver run: deletes the song file the selection extracted last
+// (CurrentSongFile) when it is there, stops the frames and asks the
+// application to terminate.
+void ExitSaver(const ContentSelection& selection, FrameTimer& frames);

@@ -4,6 +4,11 @@
 // a folder of our own means no such name can ever overwrite or remove a
 // file of the user's. The folder is only ever named by its path: the
 // process's current directory stays where it was.
+//
+// The folder is named nirra-saver-<process id>-XXXXXX and held locked
+// (flock) by its run for as long as the run lasts. A run that ends without
+// removing it (killed, crashed) leaves it behind; the next run removes it:
+// see the constructor.
 #include <string>
 
 class PrivateWorkDir {
@@ -11,6 +16,13 @@ public:
     // Makes a fresh folder, mode 0700, under $XDG_RUNTIME_DIR (else $TMPDIR,
     // else /tmp; the first that takes it). Throws EInOutError when no folder
     // can be made.
+    //
+    // Then removes, in that same parent, the folders that runs left behind:
+    // those named as above, owned by this user, whose process is gone and
+    // whose lock no process holds (so not even a process of the same id in
+    // another process namespace still uses it). Links are never followed,
+    // neither the folder's nor those inside it; a folder of another naming,
+    // of another user or of a live process is left as it is.
     PrivateWorkDir();
     // Removes the folder with whatever is in it, following no link.
     ~PrivateWorkDir();
@@ -23,4 +35,5 @@ public:
 
 private:
     std::string path_;
+    int lock_ = -1;  // the folder, opened to hold its lock
 };

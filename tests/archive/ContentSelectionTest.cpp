@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sys/stat.h>
@@ -13,6 +14,17 @@
 #include "tests/common/ThrowsError.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// `path` as a message shows it on one line: each slash as \x2f.
+std::string SlashesShown(const std::string& path) {
+    std::string shown;
+    for (char c : path) {
+        shown += c == '/' ? std::string("\\x2f") : std::string(1, c);
+    }
+    return shown;
+}
 
 // A run in a private folder: three small archives in "install", the run's
 // working folder "work", and a folder "own" for the user's own pictures.
@@ -69,7 +81,7 @@ TEST_F(ContentSelectionTest, EveryItemCanBeDrawn) {
 TEST_F(ContentSelectionTest, TheUsersOwnPictureIsNeverExtractedNorDeleted) {
     std::string own = At("own/a.jpg");  // also an entry name of pics.ar
     WriteFile(own, "mine");
-    EXPECT_EQ(selection.PickPicture({own}), own);
+    EXPECT_EQ(selection.PickPicture({own}, 0), own);
     EXPECT_TRUE(selection.PickedCustomPicture);
     selection.DeleteTempPicture(own);
     EXPECT_EQ(ReadFile(own), "mine");
@@ -87,9 +99,72 @@ TEST_F(ContentSelectionTest, AFileLeftUnderAnEntryNameCountsAsTheUsersOwn) {
 TEST_F(ContentSelectionTest, AVanishedOwnPictureIsReturnedButNothingIsWritten) {
     std::string gone = At("own/gone.jpg");
     selection.PickedCustomPicture = true;
-    EXPECT_EQ(selection.PickPicture({gone}), gone);
+    EXPECT_EQ(selection.PickPicture({gone}, 0), gone);
     EXPECT_FALSE(selection.PickedCustomPicture);
     EXPECT_EQ(ReadFile(gone), std::nullopt);
+}
+
+// Names that are no plain file name, each pointing at a file of the user's:
+// whichever archive lists them, the pick fails as a file that cannot be
+// opened, naming the name on one line, and nothing is extracted, taken for a
+// picture of the user's own or deleted. A full path is the user's own only
+// after the archive's names.
+TEST_F(ContentSelectionTest, ANameThatIsNoPlainFileNameIsAFileThatCannotBeOpened) {
+    mkdir(Work("sub").c_str(), 0700);
+    const std::string own = At("own/x.jpg");
+    const std::string zero("x\0.jpg", 6);
+    struct Case {
+        std::string name;
+        std::string usersFile;  // where the name points
+        std::string shown;      // in the message
+    };
+    const std::vector<Case> cases = {
+        {"../x.jpg", At("x.jpg"), "..\\x2fx.jpg"},
+        {own, own, SlashesShown(own)},
+        {"sub/x.jpg", Work("sub/x.jpg"), "sub\\x2fx.jpg"},
+        {"..", At("x.jpg"), ".."},
+        {zero, "", "x\\x00.jpg"},
+    };
+    std::string archive;
+    for (const Case& c : cases) {
+        archive += c.name.size() <= 12 ? Entry(c.name, "not the user's") : "";
+        if (!c.usersFile.empty()) {
+            WriteFile(c.usersFile, "mine");
+        }
+    }
+    for (const char* name : {"pics.ar", "bg.ar", "music.ar"}) {
+        WriteFile(At("install/") + name, archive);
+    }
+    struct Pick {
+        const char* archive;
+        std::function<std::string(const NameList&)> pick;
+    };
+    const std::vector<Pick> picks = {
+        {"pics.ar", [&](const NameList& list) { return selection.PickPicture(list); }},
+        {"bg.ar", [&](const NameList& list) { return selection.PickBackground(list); }},
+        {"music.ar", [&](const NameList& list) { return selection.PickSong(list); }},
+    };
+    for (const Pick& pick : picks) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(pick.archive) + " " + c.shown);
+            const std::string message = "Cannot open file \"" + Work(c.shown) + "\". Invalid argument";
+            EXPECT_THAT([&] { pick.pick({c.name}); }, ThrowsError("EFOpenError", message));
+            EXPECT_FALSE(selection.PickedCustomPicture);
+            EXPECT_EQ(selection.CurrentSongFile, "");
+            // The paths a name would have made, deleted as the saver deletes
+            // its extracted files.
+            for (const std::string& path : {Work(c.name), c.name}) {
+                selection.DeleteTempPicture(path);
+                EXPECT_EQ(selection.DeleteExtractedFile(path), 0);
+            }
+            if (!c.usersFile.empty()) {
+                EXPECT_EQ(ReadFile(c.usersFile), "mine");
+            }
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Work("")), fs::directory_iterator()), 1)
+        << "nothing but the folder \"sub\" in the working folder";
+    EXPECT_EQ(selection.PickPicture({own}, 0), own) << "listed after the entry names, it is the user's own";
 }
 
 TEST_F(ContentSelectionTest, DeletingAMissingPictureDoesNothing) {

@@ -45,6 +45,29 @@ e2e_set_setting Music 1
 expect_startup_error "Exception EMCIDeviceError: Not an Ogg Vorbis audio stream."
 e2e_set_setting Music 0
 
+# A "bg.ar" entry named "../b.jpg", which the packer refuses to make: the
+# name never becomes a path, so the user's b.jpg in the folder above the
+# working folder is neither shown nor deleted (backgrounds are on by
+# default), and the start-up names the entry on one line.
+raw_entry() {  # name, data file: one archive entry, its name taken as it is
+    local size
+    size=$(stat -c %s "$2")
+    printf "\\x$(printf %02x ${#1})%s" "$1"
+    head -c $((12 - ${#1})) /dev/zero
+    printf "\\x$(printf %02x $((size & 255)))\\x$(printf %02x $((size >> 8 & 255)))"
+    printf "\\x$(printf %02x $((size >> 16 & 255)))\\x$(printf %02x $((size >> 24 & 255)))"
+    cat "$2"
+}
+"$BIN_DIR/nirra-ar" extract "$BIN_DIR/bg.ar" -C "$E2E_WORK" >/dev/null
+bg=$("$BIN_DIR/nirra-ar" list "$BIN_DIR/bg.ar" | head -n1 | cut -f1)
+cp "$E2E_WORK/$bg" "$XDG_RUNTIME_DIR/b.jpg"
+raw_entry ../b.jpg "$E2E_WORK/$bg" >"$INSTALL/bg.ar"
+expect_startup_error 'Exception EFOpenError: Cannot open file "'"$XDG_RUNTIME_DIR"'/nirra-saver-'
+grep -qF '..\x2fb.jpg". Invalid argument' "$E2E_WORK/app.err" ||
+    e2e_fail "the entry is not named: $(cat "$E2E_WORK/app.err")"
+cmp -s "$E2E_WORK/$bg" "$XDG_RUNTIME_DIR/b.jpg" || e2e_fail "the user's b.jpg was touched"
+cp "$BIN_DIR/bg.ar" "$INSTALL/"
+
 # "pics.ar" gone while the saver runs: each change is reported, the saver
 # goes on.
 cp "$BIN_DIR/pics.ar" "$INSTALL/"
@@ -56,4 +79,4 @@ e2e_wait_window "Tavrin's Nirra Screen Saver" 10 >/dev/null || e2e_fail "the fai
 grep -qxF "nirra-saver: File not found." "$E2E_WORK/app.err" ||
     e2e_fail "the report does not say why: $(cat "$E2E_WORK/app.err")"
 e2e_alive "$APP_PID" || e2e_fail "the saver ended after a failed change"
-e2e_pass "missing bg.ar, empty pics.ar, unknown extension, undecodable song and a vanished archive handled"
+e2e_pass "missing bg.ar, empty pics.ar, unknown extension, undecodable song, an entry named ../b.jpg and a vanished archive handled"

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "display/FrameTimer.h"
 #include "registry/Registry.h"
 #include "saver/SaverRun.h"
@@ -17,6 +19,7 @@
 #include "settings/Settings.h"
 #include "tests/archive/TestFiles.h"
 #include "tests/common/PrivateHome.h"
+#include "tests/common/ThrowsError.h"
 #include "ui/Timer.h"
 
 namespace {
@@ -27,8 +30,8 @@ const char* const kProgramKey = "\\Software\\Tavrin Software\\Nirra Screen Saver
 const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures";
 
 // A small bitmap of one colour, as the archives and the user hold them.
-std::string Bitmap(Qt::GlobalColor colour) {
-    QImage image(8, 6, QImage::Format_RGB32);
+std::string Bitmap(Qt::GlobalColor colour, int width = 8) {
+    QImage image(width, 6, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer device(&bytes);
@@ -109,6 +112,60 @@ TEST_F(StartSaverTest, TheUsersOwnPicturesJoinThePicksAndStay) {
     EXPECT_EQ(run_.pictures, NameList{own});
     for (const PictureSlot& slot : window_->pictureSlots) EXPECT_EQ(slot.Width(), 8);
     EXPECT_TRUE(fs::exists(own)) << "a picture of the user's is never deleted";
+}
+
+// A name that is no plain file name in any of the three archives, pointing
+// at a picture of the user's: the start-up ends with the failure of a file
+// that cannot be opened, naming the name on one line, and the user's
+// picture is neither shown, played nor deleted.
+TEST_F(StartSaverTest, ANameThatIsNoPlainFileNameEndsTheStartAndReachesNoFileOfTheUsers) {
+    // A picture of the user's at a full path short enough for an entry name.
+    std::string absolute = "/tmp/XXXXXX";
+    const int made = mkstemp(absolute.data());
+    ASSERT_GE(made, 0);
+    close(made);
+    fs::create_directory(work_ + "/sub");
+    const struct {
+        std::string name;
+        std::string usersFile;  // where the name points
+        std::string shown;      // in the message
+    } names[] = {
+        {"../own.bmp", content_ + "/own.bmp", "..\\x2fown.bmp"},
+        {absolute, absolute, "\\x2ftmp\\x2f" + absolute.substr(5)},
+        {"sub/own.bmp", work_ + "/sub/own.bmp", "sub\\x2fown.bmp"},
+        {"..", content_ + "/own.bmp", ".."},
+    };
+    const std::string pictures = Entry("a.bmp", Bitmap(Qt::red));
+    const std::string backgrounds = Entry("wall.bmp", Bitmap(Qt::gray));
+    for (const char* archive : {"pics.ar", "bg.ar", "music.ar"}) {
+        for (const auto& c : names) {
+            SCOPED_TRACE(std::string(archive) + " " + c.shown);
+            WriteFile(c.usersFile, Bitmap(Qt::yellow, 5));
+            WriteFile(content_ + "/pics.ar", pictures);
+            WriteFile(content_ + "/bg.ar", backgrounds);
+            WriteFile(content_ + "/music.ar", "");
+            WriteFile(content_ + "/" + archive, Entry(c.name, Bitmap(Qt::black)));
+            Registry registry;
+            ASSERT_TRUE(registry.OpenKey(kProgramKey, true));
+            registry.WriteInteger("Music", std::string(archive) == "music.ar" ? 1 : 0);
+            registry.CloseKey();
+            Settings settings;
+            SaverRun run;
+            run.Selection = run_.Selection;
+            SaverWindow window(settings, run);
+
+            EXPECT_THAT([&] { StartSaver(window, settings, run); },
+                        ThrowsError("EFOpenError",
+                                    "Cannot open file \"" + work_ + "/" + c.shown + "\". Invalid argument"));
+            EXPECT_EQ(ReadFile(c.usersFile), Bitmap(Qt::yellow, 5));
+            EXPECT_EQ(run.Selection.CurrentSongFile, "");
+            for (const PictureSlot& slot : window.pictureSlots) {
+                EXPECT_NE(slot.Width(), 5) << "no picture of the user's is shown";
+            }
+            EXPECT_NE(window.backgroundSlot.Width(), 5);
+        }
+    }
+    unlink(absolute.c_str());
 }
 
 }  // namespace

@@ -128,6 +128,7 @@ TEST_F(UserActivityTest, ExitSaverDeletesTheSongFileAndToleratesItsAbsence) {
     std::FILE* file = std::fopen(song.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
+    session_->run.Selection.WorkingFolder = testing::TempDir();  // where the run extracts its songs
     session_->run.Selection.CurrentSongFile = song;
     saver_->Activity.ExitSaver();
     EXPECT_FALSE(std::filesystem::exists(song));

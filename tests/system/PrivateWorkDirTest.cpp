@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "system/PrivateWorkDir.h"
@@ -91,6 +94,116 @@ TEST_F(PrivateWorkDirTest, ItsPathHasNoLinkOnTheWay) {
     Set("XDG_RUNTIME_DIR", scratch_ / "link");
     PrivateWorkDir dir;
     EXPECT_EQ(fs::path(dir.Path()).parent_path(), fs::canonical(scratch_ / "runtime"));
+}
+
+// The folder carries its process's id, so that a later run can tell a
+// folder left behind from one in use.
+TEST_F(PrivateWorkDirTest, ItsNameCarriesItsProcessId) {
+    Set("XDG_RUNTIME_DIR", scratch_ / "runtime");
+    PrivateWorkDir dir;
+    const std::string name = fs::path(dir.Path()).filename();
+    const std::string start = "nirra-saver-" + std::to_string(getpid()) + "-";
+    EXPECT_EQ(name.substr(0, start.size()), start);
+    EXPECT_EQ(name.size(), start.size() + 6);
+}
+
+// The id of a process that has ended.
+pid_t GoneProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A child that holds the lock of `folder` until the test lets it go.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& folder) {
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(release_), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(release_[1]);  // so that the test's close ends the read below
+            const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            char byte = flock(fd, LOCK_EX) == 0 ? 1 : 0;
+            (void)!write(ready[1], &byte, 1);
+            (void)!read(release_[0], &byte, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release_[0]);
+        char byte = 0;
+        EXPECT_EQ(read(ready[0], &byte, 1), 1);
+        EXPECT_EQ(byte, 1) << "the child holds the lock";
+        close(ready[0]);
+    }
+    ~LockHolder() {
+        close(release_[1]);
+        waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+};
+
+// A run removes the folders that runs left behind in its own runtime folder:
+// only folders, not links, of its own naming and its own user, whose process
+// is gone and whose lock nobody holds. Links inside are removed, never what
+// they point at.
+TEST_F(PrivateWorkDirTest, RemovesTheFoldersOfRunsThatAreGone) {
+    Set("XDG_RUNTIME_DIR", scratch_ / "runtime");
+    const fs::path runtime = scratch_ / "runtime";
+    const std::string gone = "nirra-saver-" + std::to_string(GoneProcess()) + "-";
+    const std::string own = "nirra-saver-" + std::to_string(getpid()) + "-";
+    fs::create_directory(scratch_ / "keep");
+    std::ofstream(scratch_ / "keep" / "song.mp3") << "the user's";
+    enum Kind { Folder, Link, File, ForeignFolder };
+    const struct {
+        fs::path path;
+        Kind kind;
+        bool removed;
+    } cases[] = {
+        {runtime / (gone + "AbC123"), Folder, true},
+        {runtime / (own + "AbC123"), Folder, false},        // a live process
+        {runtime / (gone + "Locked"), Folder, false},       // its lock is held
+        {runtime / (gone + "LinkEd"), Link, false},         // never followed
+        {runtime / (gone + "PlainF"), File, false},
+        {runtime / (gone + "Other1"), ForeignFolder, false},
+        {runtime / "nirra-saver-AbC123", Folder, false},    // another naming
+        {runtime / (gone + "AbC12"), Folder, false},
+        {runtime / (gone + "AbC1234"), Folder, false},
+        {scratch_ / "tmp" / (gone + "AbC123"), Folder, false},  // another parent
+    };
+    for (const auto& c : cases) {
+        switch (c.kind) {
+        case Folder:
+        case ForeignFolder:
+            fs::create_directories(c.path / "sub");
+            std::ofstream(c.path / "sub" / "song.wav") << "extracted";
+            fs::create_symlink(scratch_ / "keep" / "song.mp3", c.path / "song.mp3");
+            fs::create_directory_symlink(scratch_ / "keep", c.path / "sub" / "keep");
+            if (c.kind == ForeignFolder) {
+                ASSERT_EQ(chown(c.path.c_str(), geteuid() + 1, -1), 0);
+            }
+            break;
+        case Link: fs::create_directory_symlink(scratch_ / "keep", c.path); break;
+        case File: std::ofstream(c.path) << "a file"; break;
+        }
+    }
+    {
+        LockHolder holder(runtime / (gone + "Locked"));
+        PrivateWorkDir dir;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path.filename());
+            EXPECT_EQ(fs::exists(fs::symlink_status(c.path)), !c.removed);
+        }
+    }
+    EXPECT_EQ(fs::file_size(scratch_ / "keep" / "song.mp3"), 10u);
+    PrivateWorkDir next;
+    EXPECT_FALSE(fs::exists(runtime / (gone + "Locked"))) << "the lock went with its holder";
 }
 
 }  // namespace

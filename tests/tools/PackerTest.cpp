@@ -154,6 +154,33 @@ TEST_F(PackerTest, AZeroByteIsNoPartOfAName) {
     EXPECT_EQ(EntryNameProblem("abcdefgh.jpg"), "");
 }
 
+// An archive made by other means may hold names that are no plain file
+// name: each is listed on one line, never as a path, and marked; extract
+// skips it with a message, unpacks the others and leaves the user's file at
+// the place the name points to alone.
+TEST_F(PackerTest, NamesThatAreNoPlainFileNameAreShownEscapedAndNeverWritten) {
+    fs::create_directory(At("out"));
+    WriteFile(At("x.jpg"), "mine");
+    WriteFile(At("t.ar"), Entry("../x.jpg", "evil") + Entry("ok.jpg", "fine") +
+                              Entry(std::string("a\0b", 3), "z") + Entry("..", "d") + Entry("a\tb", "t"));
+    Outcome listed = RunPacker({"list", "t.ar"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.output,
+              "..\\x2fx.jpg\t4\tno plain file name\n"
+              "ok.jpg\t4\n"
+              "a\\x00b\t1\tno plain file name\n"
+              "..\t1\tno plain file name\n"
+              "a\\x09b\t1\n");
+    Outcome extracted = RunPacker({"extract", "t.ar", "-C", "out"});
+    EXPECT_EQ(extracted.exitCode, 1);
+    EXPECT_NE(extracted.output.find("skipped the entry \"..\\x2fx.jpg\""), std::string::npos)
+        << extracted.output;
+    EXPECT_NE(extracted.output.find("skipped the entry \"a\\x00b\""), std::string::npos);
+    EXPECT_EQ(ReadFile(At("out/ok.jpg")), "fine");
+    EXPECT_EQ(ReadFile(At("out/a\tb")), "t");
+    EXPECT_EQ(ReadFile(At("x.jpg")), "mine");
+}
+
 TEST_F(PackerTest, ListingSaysWhereAnArchiveBreaks) {
     WriteFile(At("broken.ar"), Entry("a.jpg", "A") + "junk");
     Outcome outcome = RunPacker({"list", "broken.ar"});

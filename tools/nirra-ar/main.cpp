@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "archive/ArchiveReader.h"
+#include "archive/ShownEntryName.h"
 #include "system/Exceptions.h"
-#include "system/Hex.h"
 #include "tools/nirra-ar/ArchiveWriter.h"
 
 namespace {
@@ -31,23 +31,12 @@ const char* kUsage =
     "stays below 2 GiB. Where a name is used twice, the first entry of it is the one\n"
     "that the saver and extract read.\n";
 
+// The mark of a listed name that extract skips and the saver reports.
+const char* kNoPlainFileName = "\tno plain file name";
+
 int Refuse(const std::string& message) {
     std::cerr << "nirra-ar: " << message << "\n";
     return 1;
-}
-
-// The name as it can be shown on a terminal: bytes outside printable ASCII
-// become \xNN.
-std::string Shown(const std::string& name) {
-    std::string shown;
-    for (unsigned char c : name) {
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            shown += static_cast<char>(c);
-        } else {
-            shown += "\\x" + HexText(std::string(1, static_cast<char>(c)));
-        }
-    }
-    return shown;
 }
 
 // A reader of `archive`, or a refusal when no regular file is there.
@@ -73,7 +62,8 @@ int List(const std::string& archive) {
     }
     int64_t end = 0;
     for (const ArchiveEntry& entry : entries) {
-        std::cout << Shown(entry.Name) << "\t" << entry.DataSize << "\n";
+        std::cout << ShownEntryName(entry.Name) << "\t" << entry.DataSize
+                  << (ArchiveReader::IsPlainFileName(entry.Name) ? "" : kNoPlainFileName) << "\n";
         end = entry.DataOffset + entry.DataSize;
     }
     // The reader stops at the first entry that breaks the format; say so
@@ -107,7 +97,7 @@ bool NamesToExtract(const ArchiveReader& reader, std::vector<std::string>& names
     }
     for (const std::string& name : names) {
         if (!held.count(name)) {
-            Refuse(reader.Path() + ": no entry \"" + Shown(name) + "\"");
+            Refuse(reader.Path() + ": no entry \"" + ShownEntryName(name) + "\"");
             return false;
         }
     }
@@ -149,13 +139,14 @@ int Extract(const std::string& archive, std::vector<std::string> names, const st
     int result = 0;
     for (const std::string& name : names) {
         if (!ArchiveReader::IsPlainFileName(name)) {
-            result = Refuse("skipped the entry \"" + Shown(name) + "\": its name is no plain file name");
+            result = Refuse("skipped the entry \"" + ShownEntryName(name) +
+                            "\": its name is no plain file name");
             continue;
         }
         try {
             reader->ExtractEntry(name, folder);
         } catch (const Exception& error) {
-            return Refuse(Shown(name) + ": " + error.what());
+            return Refuse(ShownEntryName(name) + ": " + error.what());
         }
     }
     return result;
