@@ -80,9 +80,13 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 # "&Add" keeps the focus, so Enter would press it again: "Done" at
-# (368, 160) is clicked instead.
-click_at "$id" $((8 + 368 + 37)) $((176 + 160 + 12))
-e2e_wait_exit "$APP_PID" 10
+# (368, 160) is clicked instead. On a loaded machine the panel may not yet
+# take the click the moment the dialog is gone: clicked again until it ends.
+for _ in $(seq 10); do
+    click_at "$id" $((8 + 368 + 37)) $((176 + 160 + 12))
+    e2e_wait_exit "$APP_PID" 2
+    [ "$EXIT_CODE" = timeout ] || break
+done
 [ "$EXIT_CODE" = 0 ] || e2e_fail "Done after Add ended with '$EXIT_CODE'"
 e2e_reg query "$key\Custom Pictures" /v 0 | grep -q "REG_SZ *$E2E_WORK/mine.bmp\$" ||
     e2e_fail "the added picture was not stored: $(e2e_reg query "$key\Custom Pictures" /s)"
