@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 
 #include "archive/ArchiveReader.h"
 #include "archive/ShownEntryName.h"
@@ -42,8 +43,10 @@ void ContentSelection::Seed(uint32_t seed) {
     Random.seed(seed);
 }
 
-size_t ContentSelection::Draw(const NameList& list) {
+size_t ContentSelection::Draw(const NameList& list, const std::string& archive) {
     if (list.empty()) {
+        std::fprintf(stderr, "%s: nothing to pick: the archive '%s' lists no entries\n",
+                     program_invocation_short_name, archive.c_str());
         // The draw over no items gives 0, and item 0 is not there.
         throw EListError("List index out of bounds (0)");
     }
@@ -53,6 +56,8 @@ size_t ContentSelection::Draw(const NameList& list) {
 
 bool ContentSelection::SelectArchive(const std::string& path) {
     if (!RegularFileExists(path)) {
+        std::fprintf(stderr, "%s: the archive '%s' is missing\n", program_invocation_short_name,
+                     path.c_str());
         return false;
     }
     CurrentArchive = path;
@@ -81,7 +86,7 @@ std::string ContentSelection::Extract(const std::string& name) const {
 
 std::string ContentSelection::PickPicture(const NameList& pictures, size_t entryNames) {
     SelectArchive(PicturesArchive);
-    const size_t index = Draw(pictures);
+    const size_t index = Draw(pictures, PicturesArchive);
     const std::string& name = pictures[index];
     // A user's own picture is listed by its full path and stays where it
     // is; should it be gone, its load says so.
@@ -104,12 +109,14 @@ std::string ContentSelection::PickPicture(const NameList& pictures, size_t entry
 
 std::string ContentSelection::PickBackground(const NameList& backgrounds) {
     SelectArchive(BackgroundsArchive);
-    return Extract(backgrounds[Draw(backgrounds)]);
+    return Extract(backgrounds[Draw(backgrounds, BackgroundsArchive)]);
 }
 
 std::string ContentSelection::PickSong(const NameList& songs) {
-    SelectArchive(SongsArchive);
-    CurrentSongFile = Extract(songs[Draw(songs)]);
+    if (!SelectArchive(SongsArchive)) {
+        throw CannotOpenFile(SongsArchive, ENOENT);
+    }
+    CurrentSongFile = Extract(songs[Draw(songs, SongsArchive)]);
     return CurrentSongFile;
 }
 

@@ -56,9 +56,9 @@ struct ContentSelection {
     void Seed(uint32_t seed);
 
     // Makes `path` the current archive when a regular file exists there.
-    // Otherwise keeps the current archive and returns false: so a missing
-    // "bg.ar" leaves "pics.ar" selected, which then serves the backgrounds
-    // too. Opens nothing.
+    // Otherwise keeps the current archive, says on stderr which archive is
+    // missing, and returns false: so a missing "bg.ar" leaves "pics.ar"
+    // selected, which then serves the backgrounds too. Opens nothing.
     bool SelectArchive(const std::string& path);
     // Replaces `list` by the entry names of the current archive, as
     // ArchiveReader::ListArchive does.
@@ -80,7 +80,9 @@ struct ContentSelection {
     // from "bg.ar" into the working folder.
     std::string PickBackground(const NameList& backgrounds);
     // The full path of a random item of `songs`, extracted from "music.ar"
-    // into the working folder; becomes CurrentSongFile once extracted.
+    // into the working folder; becomes CurrentSongFile once extracted. A
+    // missing "music.ar" fails as the file that cannot be opened: no other
+    // archive ever serves the songs, whose entries would be no songs.
     std::string PickSong(const NameList& songs);
     // Deletes the picture file at `path` (as PickPicture gave it) unless the
     // last pick was a file of the user's own. A missing file or a failed
@@ -93,9 +95,10 @@ struct ContentSelection {
     int DeleteExtractedFile(const std::string& path) const;
 
 private:
-    // Draws the position of an item of `list`. An empty list is "List index
-    // out of bounds (0)".
-    size_t Draw(const NameList& list);
+    // Draws the position of an item of `list`, read from `archive`. An
+    // empty list is "List index out of bounds (0)", and stderr says which
+    // archive listed nothing.
+    size_t Draw(const NameList& list, const std::string& archive);
     // Extracts the entry `name` of the current archive into the working
     // folder and returns the path the file has there, written or not.
     // Refuses a name that is no plain file name.

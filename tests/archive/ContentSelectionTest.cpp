@@ -232,6 +232,16 @@ TEST_F(ContentSelectionTest, AMissingArchiveReadsTheOneSelectedBefore) {
     EXPECT_EQ(ReadFile(Work("a.jpg")), "picture a");
 }
 
+TEST_F(ContentSelectionTest, AMissingSongArchiveIsNamedAndNoOtherServesTheSongs) {
+    unlink(At("install/music.ar").c_str());
+    selection.PickPicture({"b.bmp"});  // "pics.ar" stays selected
+    EXPECT_THAT([&] { selection.PickSong({"a.jpg"}); },
+                ThrowsError("EFOpenError", "Cannot open file \"" + At("install/music.ar") +
+                                               "\". No such file or directory"));
+    EXPECT_FALSE(std::filesystem::exists(Work("a.jpg"))) << "a picture is never extracted as a song";
+    EXPECT_EQ(selection.CurrentSongFile, "");
+}
+
 TEST_F(ContentSelectionTest, AFailedExtractionKeepsTheState) {
     mkdir(Work("d").c_str(), 0700);  // the entry "d" cannot be written over a folder
     selection.PickedCustomPicture = true;

@@ -118,6 +118,17 @@ TEST_F(StartSaverTest, TheUsersOwnPicturesJoinThePicksAndStay) {
 // at a picture of the user's: the start-up ends with the failure of a file
 // that cannot be opened, naming the name on one line, and the user's
 // picture is neither shown, played nor deleted.
+TEST_F(StartSaverTest, AMissingSongArchiveWithTheMusicOnEndsTheStartNamingIt) {
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kProgramKey, true));
+    registry.WriteInteger("Music", 1);
+    registry.CloseKey();
+    EXPECT_THAT([&] { StartSaver(*window_, settings_, run_); },
+                ThrowsError("EFOpenError", "Cannot open file \"" + content_ +
+                                               "/music.ar\". No such file or directory"));
+    EXPECT_TRUE(fs::is_empty(work_)) << "no picture was extracted as a song";
+}
+
 TEST_F(StartSaverTest, ANameThatIsNoPlainFileNameEndsTheStartAndReachesNoFileOfTheUsers) {
     // A picture of the user's at a full path short enough for an entry name.
     std::string absolute = "/tmp/XXXXXX";
