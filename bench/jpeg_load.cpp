@@ -103,11 +103,8 @@ int main(int argc, char** argv) {
         std::ofstream(photos[i].path, std::ios::binary)
             .write(photos[i].bytes.constData(), photos[i].bytes.size());
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_LoaderJpeg/0", "BM_BareLibjpegDecode/0"},
-                          {"BM_LoaderJpeg/1", "BM_BareLibjpegDecode/1"}});
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBenchmarks(
+        argc, argv,
+        {{"jpeg_load_1024x768", "BM_LoaderJpeg/0", "BM_BareLibjpegDecode/0"},
+         {"jpeg_load_4000x3000", "BM_LoaderJpeg/1", "BM_BareLibjpegDecode/1"}});
 }
