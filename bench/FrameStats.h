@@ -4,6 +4,7 @@
 // 1.5 refresh periods.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 inline double Percentile(std::vector<double> values, double fraction) {
@@ -17,6 +18,34 @@ inline std::vector<double> FrameIntervals(const std::vector<double>& shown) {
     std::vector<double> intervals;
     for (size_t i = 1; i < shown.size(); ++i) intervals.push_back(shown[i] - shown[i - 1]);
     return intervals;
+}
+
+// Frames shown per refresh period in each whole second from the first frame
+// shown: 1 where every refresh showed a frame, more where frames came faster
+// than the screen can show them.
+inline std::vector<double> RatePerSecond(const std::vector<double>& shown, double refreshRate) {
+    std::vector<double> rates;
+    if (shown.empty()) return rates;
+    size_t first = 0;
+    for (double end = shown.front() + 1000; end <= shown.back(); end += 1000) {
+        size_t next = first;
+        while (shown[next] < end) ++next;
+        rates.push_back(static_cast<double>(next - first) / refreshRate);
+        first = next;
+    }
+    return rates;
+}
+
+// Writes the intervals between the frames shown, in milliseconds, one a
+// line after a line with the refresh rate, for a picture of their spread
+// (bench/frame_histogram).
+inline bool WriteIntervals(const std::vector<double>& shown, double refreshRate,
+                           const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) return false;
+    std::fprintf(file, "# refresh %.3f Hz\n", refreshRate);
+    for (double ms : FrameIntervals(shown)) std::fprintf(file, "%.3f\n", ms);
+    return std::fclose(file) == 0;
 }
 
 // How late the latest frames came, in refresh periods.

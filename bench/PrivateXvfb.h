@@ -1,6 +1,9 @@
 #pragma once
 // A private Xvfb for the benchmarks that measure the real window: started on
 // a free display number, with DISPLAY pointed at it, stopped on destruction.
+// It never resets: a server whose last client leaves otherwise starts over,
+// and a program started in that moment (the next round's saver) finds no
+// display.
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +25,7 @@ public:
         if (pid_ == 0) {
             const std::string fdText = std::to_string(fd);
             execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screen.c_str(),
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         // Xvfb writes the display number it chose once it is ready.

@@ -4,17 +4,15 @@
 //  - List: listing the 10,000 entries, against the same plain copy.
 // The archive is built once in a private directory; the ratios are printed
 // at the end.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <fcntl.h>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "archive/ArchiveFormat.h"
 #include "archive/ArchiveReader.h"
+#include "bench/RatioReporter.h"
 #include "system/PrivateWorkDir.h"
 
 namespace {
@@ -102,30 +100,13 @@ BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Extract)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(List)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double copy = reporter.times["PlainCopy/real_time"];
-    if (copy > 0) {
-        std::printf("extract last 64 MiB entry / plain copy: %.2f\n",
-                    reporter.times["Extract/real_time"] / copy);
-        std::printf("list 10,000 entries / plain copy of 64 MiB: %.3f\n",
-                    reporter.times["List/real_time"] / copy);
-    }
-    return 0;
+    return RunRatioBenchmarks(
+        argc, argv,
+        {{"archive_extract", "Extract/real_time", "PlainCopy/real_time",
+          "extract last 64 MiB entry / plain copy"},
+         {"archive_list", "List/real_time", "PlainCopy/real_time",
+          "list 10,000 entries / plain copy of 64 MiB"}});
 }

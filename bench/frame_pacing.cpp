@@ -3,8 +3,10 @@
 // generated pictures and a background, runs the frame timer for 5 seconds
 // and prints frames per second, the median and 99th-percentile interval
 // between displayed frames, and how many came later than 1.5 refresh
-// periods. Usage: frame_pacing [seconds] [--software-gl], the latter to
-// present through Mesa's software OpenGL instead of the raster painter.
+// periods; then the figures of the frames per refresh period, second by
+// second, and of the late frames over the run. Usage: frame_pacing
+// [seconds] [--software-gl], the latter to present through Mesa's software
+// OpenGL instead of the raster painter.
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FigureLine.h"
 #include "bench/FrameStats.h"
 #include "bench/Noise.h"
 #include "bench/PrivateXvfb.h"
@@ -59,9 +62,12 @@ int main(int argc, char** argv) {
         form.frameTimer->SetEnabled(true);
         QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [&] { app.Terminate(); });
         app.Run();
-        const double rate = QGuiApplication::primaryScreen()->refreshRate();
+        const double screenRate = QGuiApplication::primaryScreen()->refreshRate();
+        const double rate = screenRate >= 1 ? screenRate : 60;
         std::printf("present: %s\n", form.display->UsesOpenGL() ? "OpenGL" : "raster");
-        ReportFrames(shown, rate >= 1 ? rate : 60);
+        ReportFrames(shown, rate);
+        PrintFigure("pacing_rate", RatePerSecond(shown, rate));
+        if (!shown.empty()) PrintFigure("pacing_late_frames", {double(LatenessOf(shown, rate).Late)});
         if (shown.empty()) result = 1;
     }
     return result;

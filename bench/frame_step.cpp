@@ -42,10 +42,5 @@ BENCHMARK(BM_MemsetMemcpyBaseline)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_FrameStep", "BM_MemsetMemcpyBaseline"}});
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBenchmarks(argc, argv, {{"frame_step", "BM_FrameStep", "BM_MemsetMemcpyBaseline"}});
 }

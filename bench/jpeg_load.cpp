@@ -1,6 +1,7 @@
 // Loading a JPEG through the picture loader (read the file, decode to the
 // buffer's 16-bit format) against a bare libjpeg-turbo decode of the same
-// bytes from memory to 24-bit RGB, for a 1024 x 768 and a 4000 x 3000 photo.
+// bytes from memory to the same format (RGB565, no dithering, as the loader
+// asks for), for a 1024 x 768 and a 4000 x 3000 photo.
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -47,8 +49,10 @@ void BareDecode(const QByteArray& bytes, std::vector<unsigned char>& pixels) {
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB565;
+    cinfo.dither_mode = JDITHER_NONE;
     jpeg_start_decompress(&cinfo);
-    const size_t stride = cinfo.output_width * cinfo.output_components;
+    const size_t stride = cinfo.output_width * sizeof(uint16_t);
     pixels.resize(stride * cinfo.output_height);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = pixels.data() + cinfo.output_scanline * stride;
@@ -99,11 +103,8 @@ int main(int argc, char** argv) {
         std::ofstream(photos[i].path, std::ios::binary)
             .write(photos[i].bytes.constData(), photos[i].bytes.size());
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_LoaderJpeg/0", "BM_BareLibjpegDecode/0"},
-                          {"BM_LoaderJpeg/1", "BM_BareLibjpegDecode/1"}});
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBenchmarks(
+        argc, argv,
+        {{"jpeg_load_1024x768", "BM_LoaderJpeg/0", "BM_BareLibjpegDecode/0"},
+         {"jpeg_load_4000x3000", "BM_LoaderJpeg/1", "BM_BareLibjpegDecode/1"}});
 }

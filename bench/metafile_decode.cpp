@@ -105,11 +105,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     emf = MakeEmf();
     clippedEmf = MakeClippedEmf();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_DecodeEmf", "BM_FillPerRecord"},
-                          {"BM_DecodeClippedEmf", "BM_FillPerRecord"}});
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBenchmarks(argc, argv,
+                              {{"metafile_decode", "BM_DecodeEmf", "BM_FillPerRecord"},
+                               {"metafile_decode_clipped", "BM_DecodeClippedEmf", "BM_FillPerRecord"}});
 }

@@ -2,13 +2,16 @@
 // music off: the program itself, on a private Xvfb, with the bundled
 // pictures and SDL's dummy audio output, ended by SIGTERM after a while.
 // With music on it repeats one song: the WAV "orbit.wav", or the MIDI
-// "night.mid" (a synthesiser at work). Each run is made twice, interleaved.
-// Usage: music_cpu [seconds], 15 by default.
+// "night.mid" (a synthesiser at work). Each run is made once a round, the
+// three interleaved, and each round's runs are set against that round's run
+// with music off. Usage: music_cpu [seconds] [rounds], 15 seconds and 2
+// rounds by default.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "archive/ArchiveReader.h"
+#include "bench/FigureLine.h"
 #include "bench/PrivateXvfb.h"
 #include "registry/Registry.h"
 #include "system/InstallDirectory.h"
@@ -27,10 +31,17 @@ namespace {
 
 struct Variant {
     const char* name;
-    int music;         // the music mode
-    const char* song;  // the one song of music.ar
-    double cpu = 0;    // seconds, summed over the rounds
+    int music;                // the music mode
+    const char* song;         // the one song of music.ar
+    const char* measure;      // its figure's name, against music off
+    std::vector<double> cpu;  // seconds, one a round
 };
+
+double Sum(const std::vector<double>& values) {
+    double sum = 0;
+    for (double value : values) sum += value;
+    return sum;
+}
 
 void StoreMusicMode(int music) {
     Registry registry;
@@ -63,6 +74,7 @@ double SaverCpu(const std::string& saver, const std::string& folder, double seco
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 15.0;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
     PrivateXvfb xvfb("1024x768x24");
     if (!xvfb.Started()) {
         std::fprintf(stderr, "music_cpu: cannot start Xvfb\n");
@@ -83,8 +95,10 @@ int main(int argc, char** argv) {
     songs.ExtractEntry("orbit.wav", work.Path());
     songs.ExtractEntry("night.mid", work.Path());
 
-    std::vector<Variant> variants = {{"off", 0, "orbit.wav"}, {"wav", 2, "orbit.wav"}, {"midi", 2, "night.mid"}};
-    for (int round = 0; round < 2; ++round) {
+    std::vector<Variant> variants = {{"off", 0, "orbit.wav", "", {}},
+                                     {"wav", 2, "orbit.wav", "music_cpu_wav", {}},
+                                     {"midi", 2, "night.mid", "music_cpu_midi", {}}};
+    for (int round = 0; round < rounds; ++round) {
         for (Variant& variant : variants) {
             StoreMusicMode(variant.music);
             WriteArchive(install + "music.ar", {work.Path() + "/" + variant.song});
@@ -93,14 +107,22 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "music_cpu: the run with music %s failed\n", variant.name);
                 return 1;
             }
-            variant.cpu += cpu;
+            variant.cpu.push_back(cpu);
         }
     }
     for (const Variant& variant : variants) {
-        std::printf("music %-4s: %.2f s CPU in %.0f s of saver\n", variant.name, variant.cpu / 2, seconds);
+        std::printf("music %-4s: %.2f s CPU in %.0f s of saver\n", variant.name,
+                    Sum(variant.cpu) / rounds, seconds);
     }
+    const std::vector<double>& off = variants[0].cpu;
     for (size_t k = 1; k < variants.size(); ++k) {
-        std::printf("ratio music %s / music off = %.2f\n", variants[k].name, variants[k].cpu / variants[0].cpu);
+        std::printf("ratio music %s / music off = %.2f\n", variants[k].name,
+                    Sum(variants[k].cpu) / Sum(off));
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            if (off[round] > 0) ratios.push_back(variants[k].cpu[round] / off[round]);
+        }
+        PrintFigure(variants[k].measure, ratios);
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "archive/ContentSelection.h"
 #include "audio/MediaPlayer.h"
+#include "bench/FigureLine.h"
 #include "saver/Music.h"
 #include "system/PrivateWorkDir.h"
 #include "tools/make-content/SongMaker.h"
@@ -116,5 +117,8 @@ int main(int argc, char** argv) {
                 gaps.size(), mean, max, buffer);
     std::printf("ratio mean gap / buffer = %.2f\n", mean / buffer);
     std::printf("ratio longest gap / buffer = %.2f\n", max / buffer);
+    std::vector<double> buffers;
+    for (size_t gap : gaps) buffers.push_back(double(gap) / kBufferFrames);
+    PrintFigure("song_gap", buffers);
     return 0;
 }

@@ -39,10 +39,7 @@ BENCHMARK(BM_CheckPassword)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_DirectPbkdf2)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_CheckPassword/iterations:6", "BM_DirectPbkdf2/iterations:6"}});
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBenchmarks(
+        argc, argv,
+        {{"password_check", "BM_CheckPassword/iterations:6", "BM_DirectPbkdf2/iterations:6"}});
 }

@@ -3,17 +3,22 @@
 // screen mode, as processor seconds per wall second of the saver and,
 // separately, of the X server, and the saver's resident memory at the end.
 // The baseline is the frame step alone at the screen's 60 frames a second:
-// the least a saver run can cost. Usage: present_cpu [seconds].
+// the least a saver run can cost. The seconds of each mode are measured in
+// slices of a second or more (at most ten), whose spread shows how steady
+// the load was. Usage: present_cpu [seconds], 20 by default.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/FigureLine.h"
 #include "bench/FrameScene.h"
 #include "bench/PrivateXvfb.h"
 #include "bench/ProcessFigures.h"
@@ -25,6 +30,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double FramesPerSecond = 60;
+
+// The screen modes, in the order of their numbers, and their figures' names.
+struct Mode {
+    const char* name;
+    const char* loadMeasure;
+    const char* residentMeasure;
+};
+constexpr Mode Modes[] = {
+    {"640 x 480", "cpu_640x480", "resident_640x480"},
+    {"800 x 600", "cpu_800x600", "resident_800x600"},
+    {"1024 x 768", "cpu_1024x768", "resident_1024x768"},
+};
 
 // Processor seconds per wall second of the frame step alone at 60 frames a
 // second, timed over a few hundred steps.
@@ -47,10 +64,26 @@ void StoreMode(int mode) {
 }
 
 struct RunFigures {
-    double saver = 0;     // processor seconds per wall second
+    double saver = 0;  // processor seconds per wall second, over the whole run
     double server = 0;
-    double residentMiB = 0;
+    double residentMiB = 0;            // the saver's, at the end
+    std::vector<double> sliceLoads;    // saver plus X server, one a slice
+    std::vector<double> sliceResident; // the saver's resident MiB, one a slice
 };
+
+// What the two processes have cost by a moment.
+struct Reading {
+    Clock::time_point at;
+    double saver, server;
+};
+
+Reading Read(pid_t saver, pid_t server) {
+    return {Clock::now(), ProcessorSeconds(saver), ProcessorSeconds(server)};
+}
+
+double SecondsBetween(const Reading& from, const Reading& to) {
+    return std::chrono::duration<double>(to.at - from.at).count();
+}
 
 // Starts the saver, lets it come up, then measures `seconds` of saving.
 RunFigures MeasureRun(const std::string& saver, pid_t server, double seconds) {
@@ -60,14 +93,21 @@ RunFigures MeasureRun(const std::string& saver, pid_t server, double seconds) {
         _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const double saverStart = ProcessorSeconds(child), serverStart = ProcessorSeconds(server);
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const int slices = std::clamp(static_cast<int>(seconds), 1, 10);
     RunFigures figures;
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    figures.saver = (ProcessorSeconds(child) - saverStart) / wall;
-    figures.server = (ProcessorSeconds(server) - serverStart) / wall;
-    figures.residentMiB = ResidentMiB(child);
+    const Reading start = Read(child, server);
+    Reading last = start;
+    for (int slice = 0; slice < slices; ++slice) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds / slices));
+        const Reading now = Read(child, server);
+        figures.sliceLoads.push_back((now.saver - last.saver + now.server - last.server) /
+                                     SecondsBetween(last, now));
+        figures.sliceResident.push_back(ResidentMiB(child));
+        last = now;
+    }
+    figures.saver = (last.saver - start.saver) / SecondsBetween(start, last);
+    figures.server = (last.server - start.server) / SecondsBetween(start, last);
+    figures.residentMiB = figures.sliceResident.back();
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     return figures;
@@ -88,15 +128,17 @@ int main(int argc, char** argv) {
     std::printf("frame step alone at %.0f fps: %.4f core\n", FramesPerSecond, baseline);
     // The saver lies in the build folder, one above the benchmarks.
     const std::string saver = InstallDirectory() + "../nirra-saver";
-    const char* const modes[] = {"640 x 480", "800 x 600", "1024 x 768"};
     for (int mode = 0; mode < 3; ++mode) {
         StoreMode(mode);
         const RunFigures run = MeasureRun(saver, xvfb.Pid(), seconds);
         std::printf("mode %s: saver %.3f core, X server %.3f core, together %.3f core; "
                     "saver resident %.1f MiB\n",
-                    modes[mode], run.saver, run.server, run.saver + run.server, run.residentMiB);
+                    Modes[mode].name, run.saver, run.server, run.saver + run.server,
+                    run.residentMiB);
         std::printf("ratio saver / frame step = %.2f, ratio X server / frame step = %.2f\n",
                     run.saver / baseline, run.server / baseline);
+        PrintFigure(Modes[mode].loadMeasure, run.sliceLoads);
+        PrintFigure(Modes[mode].residentMeasure, run.sliceResident);
     }
     return 0;
 }

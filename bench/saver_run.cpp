@@ -6,7 +6,9 @@
 // made here (noise over a gradient, so they do not compress to nothing),
 // listed as custom pictures. Its late frames are reported against the first
 // run's as the baseline.
-// Usage: saver_run [seconds] [own], 20 seconds a run by default.
+// Usage: saver_run [seconds] [own] [--intervals=FILE], 20 seconds a run by
+// default; FILE gets the intervals between the frames of the bundled
+// pictures' run.
 #include <QDir>
 #include <QImage>
 #include <QScreen>
@@ -24,6 +26,7 @@
 #include "app/Session.h"
 #include "archive/ArchiveReader.h"
 #include "archive/ContentSelection.h"
+#include "bench/FigureLine.h"
 #include "bench/FrameStats.h"
 #include "bench/PrivateXvfb.h"
 #include "display/PictureSlot.h"
@@ -192,6 +195,48 @@ RunFigures RunSaver(Application& app, double seconds, const std::string& picture
     return figures;
 }
 
+// What the command line asks for.
+struct Options {
+    double seconds = 20;
+    bool ownPictures = false;
+    std::string intervals;  // where the bundled run's frame intervals go, if anywhere
+};
+
+Options ReadOptions(int argc, char** argv) {
+    Options options;
+    const std::string intervals = "--intervals=";
+    for (int k = 1; k < argc; ++k) {
+        const std::string argument = argv[k];
+        if (argument == "own") {
+            options.ownPictures = true;
+        } else if (argument.rfind(intervals, 0) == 0) {
+            options.intervals = argument.substr(intervals.size());
+        } else {
+            options.seconds = std::atof(argument.c_str());
+        }
+    }
+    return options;
+}
+
+// The picture changes of the bundled run against the decode alone: the
+// lines for people, and the figures of each change against the median
+// decode and of the run's frames.
+void ReportChanges(const RunFigures& bundled, const std::vector<double>& decodes) {
+    std::printf("picture change: %zu changes, mean %.2f ms, median %.2f ms\n",
+                bundled.changes.size(), Mean(bundled.changes), Percentile(bundled.changes, 0.5));
+    std::printf("decode alone: mean %.2f ms, median %.2f ms\n", Mean(decodes),
+                Percentile(decodes, 0.5));
+    std::printf("ratio change / decode = %.2f\n", Mean(bundled.changes) / Mean(decodes));
+    const double decode = MedianOf(decodes);
+    std::vector<double> changes;
+    for (double change : bundled.changes) changes.push_back(change / decode);
+    if (decode > 0) PrintFigure("picture_change", changes);
+    PrintFigure("saver_rate", RatePerSecond(bundled.shown, bundled.rate));
+    if (!bundled.shown.empty()) {
+        PrintFigure("saver_late_frames", {double(LatenessOf(bundled.shown, bundled.rate).Late)});
+    }
+}
+
 // The own pictures' run against the bundled pictures' run.
 void ReportAgainstBaseline(const RunFigures& bundled, const RunFigures& own) {
     const Lateness base = LatenessOf(bundled.shown, bundled.rate);
@@ -207,13 +252,13 @@ void ReportAgainstBaseline(const RunFigures& bundled, const RunFigures& own) {
     std::printf("frames later than 1.5 periods: %ld against %ld with the bundled pictures "
                 "(goal: none)\n",
                 mine.Late, base.Late);
+    if (!own.shown.empty()) PrintFigure("own_late_frames", {double(mine.Late)});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
-    const bool ownPictures = argc > 2 && std::string(argv[2]) == "own";
+    const Options options = ReadOptions(argc, argv);
     PrivateXvfb xvfb("1024x768x24");
     if (!xvfb.Started()) {
         std::fprintf(stderr, "saver_run: cannot start Xvfb\n");
@@ -228,16 +273,14 @@ int main(int argc, char** argv) {
     const std::string build = InstallDirectory() + "../";
 
     std::printf("bundled pictures:\n");
-    const RunFigures bundled = RunSaver(app, seconds, build + "pics.ar");
-    const std::vector<double> decodes = DecodeTimes(10, build + "pics.ar");
-    std::printf("picture change: %zu changes, mean %.2f ms, median %.2f ms\n",
-                bundled.changes.size(), Mean(bundled.changes), Percentile(bundled.changes, 0.5));
-    std::printf("decode alone: mean %.2f ms, median %.2f ms\n", Mean(decodes),
-                Percentile(decodes, 0.5));
-    std::printf("ratio change / decode = %.2f\n", Mean(bundled.changes) / Mean(decodes));
+    const RunFigures bundled = RunSaver(app, options.seconds, build + "pics.ar");
+    ReportChanges(bundled, DecodeTimes(10, build + "pics.ar"));
+    if (!options.intervals.empty() && !WriteIntervals(bundled.shown, bundled.rate, options.intervals)) {
+        std::fprintf(stderr, "saver_run: cannot write %s\n", options.intervals.c_str());
+    }
     bool framesShown = !bundled.shown.empty();
 
-    if (ownPictures) {
+    if (options.ownPictures) {
         char folder[] = "/tmp/nirra-bench-photos-XXXXXX";
         const std::string photos = mkdtemp(folder);
         StoreOwnPictures(photos);
@@ -245,7 +288,7 @@ int main(int argc, char** argv) {
         const std::string empty = photos + "/pics.ar";
         std::fclose(std::fopen(empty.c_str(), "w"));
         std::printf("own pictures:\n");
-        const RunFigures own = RunSaver(app, seconds, empty);
+        const RunFigures own = RunSaver(app, options.seconds, empty);
         ReportAgainstBaseline(bundled, own);
         framesShown = framesShown && !own.shown.empty();
         QDir(QString::fromStdString(photos)).removeRecursively();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/MediaPlayer.h"
+#include "bench/FigureLine.h"
 #include "system/PrivateWorkDir.h"
 #include "tools/make-content/MidiMaker.h"
 #include "tools/make-content/SongMaker.h"
@@ -23,6 +24,12 @@
 namespace {
 
 enum class Opening { AtOnce, InBackground };
+
+// A song changed to, and the name of its figure.
+struct Song {
+    const char* file;
+    const char* measure;
+};
 
 // The GUI thread's longest stall, in ms, over one song change: from a tick
 // of the timer, the song is opened and played; the ticks go on until it
@@ -60,6 +67,7 @@ double LongestStall(MediaPlayer& player, const std::string& file, Opening openin
 
 struct Figures {
     double mean = 0, worst = 0;
+    std::vector<double> stalls;  // ms, one a round
 };
 
 Figures Measure(MediaPlayer& player, const std::string& file, Opening opening, int rounds) {
@@ -68,15 +76,22 @@ Figures Measure(MediaPlayer& player, const std::string& file, Opening opening, i
         const double stall = LongestStall(player, file, opening);
         figures.mean += stall / rounds;
         figures.worst = std::max(figures.worst, stall);
+        figures.stalls.push_back(stall);
     }
     return figures;
 }
 
-void Report(const char* song, const Figures& atOnce, const Figures& background) {
+// The line for people, and the figure of the ratios round by round.
+void Report(const Song& song, const Figures& atOnce, const Figures& background) {
     std::printf("%s: longest GUI stall at once mean %.2f ms (worst %.2f), in the background "
                 "mean %.2f ms (worst %.2f); ratio background / at once = %.3f\n",
-                song, atOnce.mean, atOnce.worst, background.mean, background.worst,
+                song.file, atOnce.mean, atOnce.worst, background.mean, background.worst,
                 atOnce.mean > 0 ? background.mean / atOnce.mean : 0.0);
+    std::vector<double> ratios;
+    for (size_t round = 0; round < atOnce.stalls.size(); ++round) {
+        if (atOnce.stalls[round] > 0) ratios.push_back(background.stalls[round] / atOnce.stalls[round]);
+    }
+    PrintFigure(song.measure, ratios);
 }
 
 }  // namespace
@@ -96,9 +111,9 @@ int main(int argc, char** argv) {
     // The first open loads the sound libraries and opens the output: not
     // part of a change.
     LongestStall(player, inFolder("song.wav"), Opening::AtOnce);
-    for (const char* song : {"night.mid", "song.wav"}) {
-        const Figures atOnce = Measure(player, inFolder(song), Opening::AtOnce, rounds);
-        const Figures background = Measure(player, inFolder(song), Opening::InBackground, rounds);
+    for (const Song& song : {Song{"night.mid", "song_change_midi"}, Song{"song.wav", "song_change_wav"}}) {
+        const Figures atOnce = Measure(player, inFolder(song.file), Opening::AtOnce, rounds);
+        const Figures background = Measure(player, inFolder(song.file), Opening::InBackground, rounds);
         Report(song, atOnce, background);
     }
     return 0;

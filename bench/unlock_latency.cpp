@@ -3,7 +3,8 @@
 // form of 600000 iterations, against a bare PBKDF2-HMAC-SHA256 of the same
 // text, salt length and count in this process. The window, the check, the
 // end of the saver run and the process's exit should add little to the
-// derivation. Usage: unlock_latency [rounds], 3 by default.
+// derivation. Usage: unlock_latency [rounds], 9 by default: the machine's
+// load moves a single round's ratio by half, so fewer say little.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/FigureLine.h"
 #include "bench/PrivateXvfb.h"
 #include "passwordhash/PasswordHash.h"
 #include "registry/Registry.h"
@@ -29,11 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const std::string kPassword = "nirra4ever";
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -122,7 +119,7 @@ double BarePbkdf2() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     PrivateXvfb xvfb("1024x768x24");
     if (!xvfb.Started()) {
         std::fprintf(stderr, "unlock_latency: cannot start Xvfb\n");
@@ -152,10 +149,11 @@ int main(int argc, char** argv) {
                     derivations.back());
     }
     XCloseDisplay(display);
-    std::printf("median unlock %.1f ms, median bare PBKDF2 %.1f ms\n", Median(unlocks),
-                Median(derivations));
+    std::printf("median unlock %.1f ms, median bare PBKDF2 %.1f ms\n", MedianOf(unlocks),
+                MedianOf(derivations));
     std::printf("ratio unlock / bare PBKDF2 = %.2f of the medians, %.2f median of the rounds "
                 "(goal <= 1.2)\n",
-                Median(unlocks) / Median(derivations), Median(ratios));
+                MedianOf(unlocks) / MedianOf(derivations), MedianOf(ratios));
+    PrintFigure("unlock", ratios);
     return 0;
 }
