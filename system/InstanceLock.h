@@ -1,6 +1,12 @@
 #pragma once
 // The single-instance lock: an flock on a per-user file keyed by the name
 // "TavrinsNirraScreenSaver". The kernel drops it however the process ends.
+//
+// With a password required, the saver runs as two processes (the lock
+// holder and the saver it starts), and both are one instance: the process
+// that took the lock passes its descriptor on to the program it executes,
+// naming it in NIRRA_INSTANCE_LOCK_FD, and the lock stays held as long as
+// either process lives.
 #include <string>
 
 class InstanceLock {
@@ -17,10 +23,30 @@ public:
     // without single-instance protection).
     Result Acquire();
 
+    // Takes over the lock passed on by the process that started this one
+    // (PassOnExec), or takes it as Acquire does when none was passed on or
+    // the descriptor named is not the held lock file.
+    Result AcquireOrInherit();
+
+    // Lets the program that this process executes next (itself, after an
+    // exec, or a child forked for it) inherit the lock: the descriptor
+    // stays open across the exec and NIRRA_INSTANCE_LOCK_FD names it.
+    // Nothing happens when the lock is not held.
+    void PassOnExec();
+    // Undoes PassOnExec when the exec failed: no program started later
+    // gets the lock.
+    void KeepFromExec();
+
+    // The environment variable that names an inherited lock descriptor.
+    static constexpr const char* kInheritedVariable = "NIRRA_INSTANCE_LOCK_FD";
+
     // $XDG_RUNTIME_DIR/TavrinsNirraScreenSaver.lock, or
     // /tmp/TavrinsNirraScreenSaver-<uid>.lock without a runtime directory.
     static std::string Path();
 
 private:
+    // Whether `fd` is open on the lock file at Path() and holds its lock.
+    static bool HoldsLockFile(int fd);
+
     int fd_ = -1;
 };

@@ -89,3 +89,21 @@ PrivateWorkDir::~PrivateWorkDir() {
     }
     rmdir(path_.c_str());
 }
+
+void PrivateWorkDir::RemoveLeftBehind(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (path.empty() || path[0] != '/' || name.size() != 18 || name.rfind("nirra-saver-", 0) != 0) {
+        return;
+    }
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 07777) != 0700) {
+        return;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        RemoveContents(fd);
+    }
+    rmdir(path.c_str());
+}
