@@ -3,6 +3,7 @@
 // anything else opens the Control Panel.
 #include <memory>
 
+#include "app/HolderHandOver.h"
 #include "app/RunMode.h"
 #include "app/RunModeSetup.h"
 #include "app/Session.h"
@@ -13,9 +14,10 @@
 #include "ui/TerminationSignals.h"
 
 int main(int argc, char** argv) {
-    // A second instance, in any mode, ends before it touches anything.
+    // A second instance, in any mode, ends before it touches anything. A
+    // saver started by the lock holder has the holder's lock.
     InstanceLock lock;
-    if (lock.Acquire() == InstanceLock::Result::AlreadyHeld) {
+    if (lock.AcquireOrInherit() == InstanceLock::Result::AlreadyHeld) {
         return 0;
     }
 
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
         ReportNoDisplay(why, RunModeName(mode));
         return 1;
     }
+    // With a password required, the saver runs under the lock holder.
+    if (mode == RunMode::Saver) HandOverToHolder(lock);
 
     auto displayLoss = std::make_unique<DisplayLossGuard>(RunModeName(mode));
     Application app(argc, argv);
