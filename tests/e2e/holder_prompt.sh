@@ -1,7 +1,7 @@
 # The lock holder asks for the password itself when the saver cannot run:
 # when there is no saver to start, when its start-up fails (an unreadable
 # "pics.ar": its box shows first), and when it ended more often than three
-# times a minute. Its prompt shows a dot for each typed character, takes
+# times a minute, signalled or killed. Its prompt shows a dot for each typed character, takes
 # Backspace, empties the field after a wrong text and ends the lock with
 # the right one (with no stored password, with the empty text), all on a
 # covered, held screen.
@@ -118,13 +118,16 @@ unlocks "after the box" "Open Sesame" Return
 rmdir "$INSTALL/pics.ar"
 mv "$E2E_WORK/pics.ar" "$INSTALL/pics.ar"
 
-# A saver that dies a fourth time within the minute is not started again.
+# A saver that ends a fourth time within the minute is not started again.
+# A termination signal to the saver alone is such an end too: only the
+# holder's own signals end the lock.
 e2e_start /S
-for kill in 1 2 3 4; do
-    child=$(e2e_saver_child "$APP_PID" 15) || e2e_fail "no saver for kill $kill"
-    e2e_wait_window "Nirra Screen Saver" 15 >/dev/null || e2e_fail "no saver window for kill $kill"
-    kill -KILL "$child"
+for signal in TERM INT HUP KILL; do
+    child=$(e2e_saver_child "$APP_PID" 15) || e2e_fail "no saver for SIG$signal"
+    e2e_wait_window "Nirra Screen Saver" 15 >/dev/null || e2e_fail "no saver window for SIG$signal"
+    kill -"$signal" "$child"
     while e2e_alive "$child"; do sleep 0.05; done
+    e2e_alive "$APP_PID" || e2e_fail "SIG$signal to the saver ended the lock"
     sleep 0.2
 done
 wait_prompt "four deaths"
