@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/HolderLink.h"
 #include "app/Session.h"
 #include "app/Wiring.h"
 #include "controlpanel/ControlPanel.h"
@@ -43,10 +44,11 @@ void EnterWorkingFolder(SaverRun& run) {
     run.Selection.WorkingFolder = run.WorkingFolder->Path();
 }
 
-}  // namespace
-
-void SetUpSaver(Session& session) {
+// The saver's windows, its start-up, the covers of the other screens and,
+// with a password required, the hold of the screen.
+void SetUpSaverRun(Session& session) {
     EnterWorkingFolder(session.run);
+    if (session.holderLink) session.holderLink->ReportWorkingFolder(session.run.WorkingFolder->Path());
     session.saverWindow = std::make_unique<SaverWindow>(session.settings, session.run);
     session.passwordWindow = std::make_unique<PasswordWindow>(session.settings);
     SaverWindow& saver = *session.saverWindow;
@@ -61,6 +63,26 @@ void SetUpSaver(Session& session) {
     ForwardCoverInput(*session.screenCovers, saver);
     if (session.settings.PasswordEnabled) {
         session.screenHold = std::make_unique<ScreenHold>(&saver);
+    }
+}
+
+}  // namespace
+
+void SetUpSaver(Session& session) {
+    // Under the lock holder, the holder hears how the start-up went: the
+    // run takes the screen over, or its error box needs the input.
+    session.holderLink = HolderLink::FromEnvironment();
+    try {
+        SetUpSaverRun(session);
+    } catch (...) {
+        if (session.holderLink) session.holderLink->ReportStartFailed();
+        throw;
+    }
+    if (session.holderLink) {
+        session.holderLink->OnGrabsFree = [&session] {
+            if (session.screenHold) session.screenHold->TakeGrabsNow();
+        };
+        session.holderLink->ReportRunStarted();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/HolderLink.h"
 #include "controlpanel/ControlPanel.h"
 #include "display/HostWindow.h"
 #include "display/ScreenCovers.h"

@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 
 class ControlPanel;
+class HolderLink;
 class HostWindow;
 class InstanceLock;
 class PasswordWindow;
@@ -49,4 +50,7 @@ struct Session {
     // Held while a saver run asks for a password: the keyboard and the
     // pointer are the saver's, and its window refuses to close.
     std::unique_ptr<ScreenHold> screenHold;
+    // The link to the lock holder that started this saver; null when none
+    // did (no password required, or not a saver run).
+    std::unique_ptr<HolderLink> holderLink;
 };

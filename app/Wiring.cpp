@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "app/HolderLink.h"
 #include "app/Session.h"
 #include "display/ScreenCovers.h"
 #include "password/PasswordWindow.h"
@@ -37,7 +38,11 @@ UserActivityActions SaverActivityActions(Session& session) {
 
 PasswordWindowActions PasswordActions(Session& session) {
     return {
-        [&session] { ExitSaverRun(session); },
+        [&session] {
+            // The right password: only this tells the lock holder to end.
+            if (session.holderLink) session.holderLink->ReportUnlocked();
+            ExitSaverRun(session);
+        },
         [&session] { SaveSettings(session.settings); },
         [&session] {
             if (session.saverWindow) session.saverWindow->graceTimer->SetEnabled(true);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/HolderHandOver.h"
 #include "app/RunMode.h"
 #include "app/RunModeSetup.h"
 #include "app/Session.h"
@@ -34,9 +35,10 @@ int main(int argc, char** argv) {
 
     // A second instance ends before it touches anything, unless it draws
     // into another program's window: xscreensaver starts one run a
-    // monitor, and a preview may show while the Control Panel is open.
+    // monitor, and a preview may show while the Control Panel is open. A
+    // saver started by the lock holder has the holder's lock.
     InstanceLock lock;
-    if (!inAnotherWindow && lock.Acquire() == InstanceLock::Result::AlreadyHeld) {
+    if (!inAnotherWindow && lock.AcquireOrInherit() == InstanceLock::Result::AlreadyHeld) {
         return 0;
     }
     if (mode == RunMode::Preview && !inAnotherWindow) {
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
         ReportNoDisplay(why, RunModeName(mode));
         return 1;
     }
+    // With a password required, the saver runs under the lock holder.
+    if (mode == RunMode::Saver) HandOverToHolder(lock);
 
     auto displayLoss = std::make_unique<DisplayLossGuard>(RunModeName(mode));
     Application app(argc, argv);

@@ -50,6 +50,9 @@ public:
     bool Holding() const;
     // The window that gets the keyboard now.
     QWidget* KeyboardWindow() const;
+    // Takes both grabs at once rather than at the next retry: the lock
+    // holder has just let its own go.
+    void TakeGrabsNow() { Renew(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

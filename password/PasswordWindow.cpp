@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstring>
+
 #include "display/WindowActivation.h"
 #include "passwordhash/PasswordHash.h"
 #include "settings/Settings.h"
@@ -52,9 +54,10 @@ QPushButton* PasswordWindow::MakeButton(const char* caption, int left,
 }
 
 void PasswordWindow::OnOk() {
-    const std::string typed = passwordEdit->text().toStdString();
+    std::string typed = passwordEdit->text().toStdString();
     if (Mode == PasswordWindowMode::SetPassword) {
         settings_.Password = HashPassword(typed);
+        explicit_bzero(typed.data(), typed.size());
         settings_.PasswordEnabled = true;
         // A failed save throws before the close: the window stays with
         // its text and OK may be pressed again.
@@ -62,7 +65,11 @@ void PasswordWindow::OnOk() {
         close();
         return;
     }
-    if (TypedTextUnlocks(Mode, typed, settings_.Password)) {
+    const bool unlocks = TypedTextUnlocks(Mode, typed, settings_.Password);
+    // Our copy of the typed text goes at once; the edit's own goes with it
+    // or with the program.
+    explicit_bzero(typed.data(), typed.size());
+    if (unlocks) {
         hide();
         Actions.ExitSaver();
     } else {

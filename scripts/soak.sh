@@ -6,7 +6,11 @@
 # its resident memory did not grow once settled (see below), its open file
 # descriptors (the song's file aside) are as many as after the settling, its
 # working folder holds at most the current song, and SIGTERM ends it
-# cleanly. Prints the figures; exits 1 on the first failed check.
+# cleanly. With the password required the saver runs under the lock holder:
+# the figures are the saver's own process, which must be the same one from
+# start to end (a saver that died and was started again fails the soak),
+# and SIGTERM goes to the holder, as an idle watcher sends it. Prints the
+# figures; exits 1 on the first failed check.
 # Usage: scripts/soak.sh [SECONDS] (NIRRA_BUILD_DIR picks the build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,9 +73,13 @@ for _ in $(seq 150); do
     sleep 0.1
 done
 xdotool search --onlyvisible --name '^Nirra Screen Saver$' >/dev/null 2>&1 || fail "no saver window"
+[ "$(ps -o comm= -p "$app")" = nirra-holder ] || fail "the saver does not run under the lock holder"
+saver=$(pgrep -P "$app" -x nirra-saver | head -n1 || true)
+[ -n "$saver" ] || fail "no saver process under the lock holder"
 
-alive() { kill -0 "$app" 2>/dev/null && [ "$(ps -o stat= -p "$app" | cut -c1)" != Z ]; }
-rss() { awk '/^VmRSS/ {print $2}' "/proc/$app/status"; }
+running() { kill -0 "$1" 2>/dev/null && [ "$(ps -o stat= -p "$1" | cut -c1)" != Z ]; }
+alive() { running "$app" && running "$saver"; }
+rss() { awk '/^VmRSS/ {print $2}' "/proc/$saver/status"; }
 # The saver's private working folder: the one folder it makes in its runtime
 # folder, which is the soak's own.
 working_folder() { readlink -f "$(ls -d "$XDG_RUNTIME_DIR"/nirra-saver-* 2>/dev/null | head -n1)"; }
@@ -81,7 +89,7 @@ working_folder() { readlink -f "$(ls -d "$XDG_RUNTIME_DIR"/nirra-saver-* 2>/dev/
 fds() {
     local fd count=0 folder
     folder=$(working_folder)
-    for fd in /proc/"$app"/fd/*; do
+    for fd in /proc/"$saver"/fd/*; do
         case $(readlink "$fd" 2>/dev/null) in "$folder"/*) ;; *) count=$((count + 1)) ;; esac
     done
     echo "$count"
@@ -160,8 +168,9 @@ done
 ! printf '%s' "$left" | grep -qvE "$songs" || fail "the working folder holds more than a song: $left"
 
 kill -TERM "$app"
-for _ in $(seq 40); do alive || break; sleep 0.05; done
-alive && fail "still running two seconds after SIGTERM"
+for _ in $(seq 40); do running "$app" || running "$saver" || break; sleep 0.05; done
+running "$app" && fail "the holder still runs two seconds after SIGTERM"
+running "$saver" && fail "the saver still runs two seconds after SIGTERM"
 code=0
 wait "$app" || code=$?
 [ "$code" = 0 ] || fail "exit code $code on SIGTERM"

@@ -57,6 +57,18 @@ void LoadSettings(Settings& settings) {
     registry.CloseKey();
 }
 
+void LoadPasswordSettings(Settings& settings) {
+    Registry registry;
+    if (registry.OpenKey(kProgramKey, false) && registry.ValueExists("Password")) {
+        settings.Password = registry.ReadString("Password");
+    }
+    registry.CloseKey();
+    if (registry.OpenKey(kDesktopKey, false) && registry.ValueExists("ScreenSaveUsePassword")) {
+        settings.PasswordEnabled = registry.ReadBool("ScreenSaveUsePassword");
+    }
+    registry.CloseKey();
+}
+
 void SaveSettings(Settings& settings) {
     Registry registry;
     if (!registry.OpenKey(kProgramKey, true)) {

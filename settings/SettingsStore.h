@@ -14,6 +14,13 @@ struct Settings;
 // "ScreenSaveUsePassword" alone.
 void LoadSettings(Settings& settings);
 
+// Fills only what decides a lock: `PasswordEnabled` from the system's
+// "ScreenSaveUsePassword" and `Password`, the stored form. Nothing is
+// written, so the lock holder and the saver's entry point may look before
+// anything else runs; a value missing from the store leaves its field as
+// it was.
+void LoadPasswordSettings(Settings& settings);
+
 // Writes `settings` back, replacing a password held as plain text by its
 // hashed form first.
 void SaveSettings(Settings& settings);

@@ -45,3 +45,45 @@ InstanceLock::Result InstanceLock::Acquire() {
     fd_ = fd;
     return Result::Acquired;
 }
+
+InstanceLock::Result InstanceLock::AcquireOrInherit() {
+    const char* named = std::getenv(kInheritedVariable);
+    if (named && *named) {
+        char* end = nullptr;
+        const long fd = std::strtol(named, &end, 10);
+        unsetenv(kInheritedVariable);
+        if (*end == '\0' && fd > 2 && fd < 65536 && HoldsLockFile(static_cast<int>(fd))) {
+            // Ours from now on: a program this one starts gets it only
+            // through PassOnExec.
+            fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+            fd_ = static_cast<int>(fd);
+            return Result::Acquired;
+        }
+    }
+    return Acquire();
+}
+
+bool InstanceLock::HoldsLockFile(int fd) {
+    struct stat open {};
+    struct stat named {};
+    if (fstat(fd, &open) != 0 || lstat(Path().c_str(), &named) != 0) return false;
+    if (!S_ISREG(open.st_mode) || open.st_dev != named.st_dev || open.st_ino != named.st_ino ||
+        open.st_uid != getuid()) {
+        return false;
+    }
+    // The same open file description as the process that took it: a lock
+    // that is held through this descriptor is granted again at once, one
+    // held through another is refused.
+    return flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+void InstanceLock::PassOnExec() {
+    if (fd_ < 0) return;
+    fcntl(fd_, F_SETFD, 0);
+    setenv(kInheritedVariable, std::to_string(fd_).c_str(), 1);
+}
+
+void InstanceLock::KeepFromExec() {
+    unsetenv(kInheritedVariable);
+    if (fd_ >= 0) fcntl(fd_, F_SETFD, FD_CLOEXEC);
+}

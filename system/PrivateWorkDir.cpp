@@ -182,3 +182,21 @@ PrivateWorkDir::~PrivateWorkDir() {
         close(lock_);
     }
 }
+
+void PrivateWorkDir::RemoveLeftBehind(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (path.empty() || path[0] != '/' || OwnerOf(name) == 0) {
+        return;
+    }
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 07777) != 0700) {
+        return;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        RemoveContents(fd);
+    }
+    rmdir(path.c_str());
+}

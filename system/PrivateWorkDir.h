@@ -33,6 +33,12 @@ public:
     // name the system itself gives the folder.
     const std::string& Path() const { return path_; }
 
+    // Removes the folder that a saver run which died left behind, as the
+    // destructor would have: only when `path` is such a folder, a directory
+    // of this user's (no link) named as above, mode 0700. Anything else is
+    // left alone.
+    static void RemoveLeftBehind(const std::string& path);
+
 private:
     std::string path_;
     int lock_ = -1;  // the folder, opened to hold its lock

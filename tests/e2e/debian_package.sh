@@ -56,7 +56,7 @@ strangers=$(awk '$2 != "root/root"' "$E2E_WORK/contents")
 [ -z "$strangers" ] || e2e_fail "files not owned by root: $strangers"
 [ "$(ls "$root/usr/bin" | tr '\n' ' ')" = "nirra-ar nirra-reg nirra-saver " ] ||
     e2e_fail "usr/bin holds: $(ls "$root/usr/bin")"
-[ "$(ls "$root/usr/lib/nirra-saver" | tr '\n' ' ')" = "bg.ar music.ar nirra-ar nirra-reg nirra-saver pics.ar " ] ||
+[ "$(ls "$root/usr/lib/nirra-saver" | tr '\n' ' ')" = "bg.ar music.ar nirra-ar nirra-holder nirra-reg nirra-saver pics.ar " ] ||
     e2e_fail "usr/lib/nirra-saver holds: $(ls "$root/usr/lib/nirra-saver")"
 for program in nirra-saver nirra-ar nirra-reg; do
     [ "$(readlink "$root/usr/bin/$program")" = "../lib/nirra-saver/$program" ] ||
@@ -64,12 +64,15 @@ for program in nirra-saver nirra-ar nirra-reg; do
     [ -x "$root/usr/lib/nirra-saver/$program" ] || e2e_fail "$program cannot be run"
     [ -f "$root/usr/share/man/man1/$program.1" ] || e2e_fail "no manual page for $program"
 done
+# The lock holder is run by the saver alone: no link, but a program.
+[ -x "$root/usr/lib/nirra-saver/nirra-holder" ] || e2e_fail "nirra-holder cannot be run"
+[ -f "$root/usr/share/xscreensaver/config/nirra-saver.xml" ] || e2e_fail "no xscreensaver settings file"
 entry="$root/usr/share/applications/nirra-saver-settings.desktop"
 [ -f "$entry" ] || e2e_fail "no desktop entry"
 grep -qx 'Exec="/usr/bin/nirra-saver" /C' "$entry" || e2e_fail "the desktop entry's command: $(grep Exec "$entry")"
 
 # Every library the programs link comes from a package named in Depends.
-for program in nirra-saver nirra-ar nirra-reg; do
+for program in nirra-saver nirra-holder nirra-ar nirra-reg; do
     for library in $(objdump -p "$root/usr/lib/nirra-saver/$program" | awk '$1 == "NEEDED" { print $2 }'); do
         path=$(ldd "$root/usr/lib/nirra-saver/$program" | awk -v lib="$library" '$1 == lib { print $3 }')
         [ -f "$path" ] || e2e_fail "$program links $library, which is not installed here"

@@ -95,12 +95,13 @@ e2e_pass() {
 }
 
 # e2e_install_copy [ARCHIVE...]: a private install folder holding a copy of
-# the program and of the named bundled archives; NIRRA then runs the copy,
-# so a test may change its archives freely.
+# the program (and of the lock holder beside it) and of the named bundled
+# archives; NIRRA then runs the copy, so a test may change its archives
+# freely.
 e2e_install_copy() {
     INSTALL="$E2E_WORK/install"
     mkdir -p "$INSTALL"
-    cp "$BIN_DIR/nirra-saver" "$INSTALL/"
+    cp "$BIN_DIR/nirra-saver" "$BIN_DIR/nirra-holder" "$INSTALL/"
     local archive
     for archive in "$@"; do
         cp "$BIN_DIR/$archive" "$INSTALL/"
@@ -171,4 +172,37 @@ e2e_focus_comes_back() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     return $back
+}
+
+# e2e_saver_child HOLDER [SECONDS]: waits for the saver process that the
+# lock holder HOLDER runs; prints its pid.
+e2e_saver_child() {
+    local deadline=$((SECONDS + ${2:-10})) pid
+    while [ $SECONDS -lt $deadline ]; do
+        pid=$(pgrep -P "$1" -x nirra-saver | head -n1 || true)
+        if [ -n "$pid" ] && e2e_alive "$pid"; then
+            echo "$pid"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# e2e_saver_process: the process that draws the saver started by e2e_start:
+# with a password required APP_PID is the lock holder and the saver is its
+# child; without one APP_PID is the saver. Prints its pid.
+e2e_saver_process() {
+    if [ "$(ps -o comm= -p "$APP_PID")" = nirra-holder ]; then
+        e2e_saver_child "$APP_PID"
+    else
+        echo "$APP_PID"
+    fi
+}
+
+# e2e_colour_pixels FILE COLOUR: how many pixels of a picture are exactly
+# COLOUR.
+e2e_colour_pixels() {
+    convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" \
+        -format '%[fx:round(mean*w*h)]' info:
 }

@@ -3,7 +3,8 @@
 # archives in lib/nirra-saver/, relative links in bin/, the desktop entry
 # and the manual pages in share/. The saver started through its bin/ link
 # finds its archives beside its real location: "/P" ends at once and "/S"
-# shows the pictures until a key ends it.
+# shows the pictures until a key ends it; with a password required, "/S"
+# runs under the lock holder installed beside it.
 # Usage: installed_program.sh BUILD_DIR CMAKE
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
@@ -14,7 +15,7 @@ root="$E2E_WORK/stage$prefix"
 DESTDIR="$E2E_WORK/stage" "$CMAKE" --install "$BIN_DIR" --prefix "$prefix" >"$E2E_WORK/install.log" ||
     e2e_fail "the install failed: $(cat "$E2E_WORK/install.log")"
 
-for file in nirra-saver nirra-ar nirra-reg pics.ar bg.ar music.ar; do
+for file in nirra-saver nirra-holder nirra-ar nirra-reg pics.ar bg.ar music.ar; do
     [ -f "$root/lib/nirra-saver/$file" ] || e2e_fail "lib/nirra-saver/$file is missing"
 done
 for program in nirra-saver nirra-ar nirra-reg; do
@@ -36,6 +37,8 @@ grep -qx "Exec=\"$prefix/bin/nirra-saver\" /C" "$entry" ||
 
 "$root/bin/nirra-ar" list "$root/lib/nirra-saver/pics.ar" | grep -q . ||
     e2e_fail "nirra-ar did not run through its link"
+[ -x "$root/lib/nirra-saver/nirra-holder" ] || e2e_fail "nirra-holder cannot be run"
+[ ! -e "$root/bin/nirra-holder" ] || e2e_fail "the lock holder has a link in bin/"
 
 NIRRA="$root/bin/nirra-saver"
 e2e_start /P
@@ -54,4 +57,23 @@ e2e_wait_exit "$APP_PID" 3
 [ "$EXIT_CODE" = 0 ] || e2e_fail "the installed saver ended with '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
 "$root/bin/nirra-reg" query 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v InstallDir |
     grep -qF "$root/lib/nirra-saver/" || e2e_fail "the install folder recorded is not the real one"
-e2e_pass "installed in lib/nirra-saver with links in bin; the saver found its archives"
+
+# With a password required (none stored: the empty text unlocks), the saver
+# started through its link runs under the holder beside its real location.
+"$root/bin/nirra-reg" add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f \
+    >/dev/null
+e2e_start /S
+e2e_wait_window "Nirra Screen Saver" 15 >/dev/null ||
+    e2e_fail "no saver window with a password: $(cat "$E2E_WORK/app.err")"
+[ "$(readlink "/proc/$APP_PID/exe")" = "$root/lib/nirra-saver/nirra-holder" ] ||
+    e2e_fail "/S with a password runs $(readlink "/proc/$APP_PID/exe")"
+saver=$(e2e_saver_child "$APP_PID") || e2e_fail "no saver under the installed holder"
+[ "$(readlink "/proc/$saver/exe")" = "$root/lib/nirra-saver/nirra-saver" ] ||
+    e2e_fail "the holder runs $(readlink "/proc/$saver/exe")"
+sleep 2.5
+xdotool type x
+e2e_wait_window "Password Entry" 5 >/dev/null || e2e_fail "no password window under the holder"
+xdotool key Return
+e2e_wait_exit "$APP_PID" 10
+[ "$EXIT_CODE" = 0 ] || e2e_fail "the installed lock ended with '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
+e2e_pass "installed in lib/nirra-saver with links in bin; the saver found its archives and its holder"

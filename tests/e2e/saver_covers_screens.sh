@@ -27,6 +27,8 @@ start_saver() {
     e2e_start /S
     e2e_wait_window "Nirra Screen Saver" 15 >/dev/null || e2e_fail "no saver window ($1)"
     e2e_wait_window "$COVER" 5 >/dev/null || e2e_fail "no cover on the right monitor ($1)"
+    # With a password the saver runs under the lock holder (APP_PID).
+    SAVER_PID=$(e2e_saver_process)
     sleep 2.5  # the grace period, and frames on the screen
 }
 
@@ -87,7 +89,7 @@ e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /
 start_saver "password"
 "$PROBE" close "$(xdotool search --onlyvisible --name "^$COVER\$" | head -n1)"
 sleep 0.5
-e2e_alive "$APP_PID" || e2e_fail "a close request to the cover ended a saver with a password"
+e2e_alive "$SAVER_PID" || e2e_fail "a close request to the cover ended a saver with a password"
 [ "$(covers_shown)" = 1 ] || e2e_fail "a close request took the cover away"
 move_right 6
 e2e_wait_window "Password Entry" 5 >/dev/null || e2e_fail "no password window for moves over the cover"

@@ -11,9 +11,12 @@ PROBE=$2
 e2e_install_copy pics.ar bg.ar music.ar
 e2e_set_setting Music 0
 
+# With a password the saver runs under the lock holder (APP_PID), which
+# would start it again should it end: SAVER_PID is the saver's own process.
 start_saver() {
     e2e_start /S
     SAVER=$(e2e_wait_window "Nirra Screen Saver" 15) || e2e_fail "no saver window ($1)"
+    SAVER_PID=$(e2e_saver_process)
 }
 
 # probe_grab_fails: waits up to 5 s for the saver's grab to shut the probe out.
@@ -49,7 +52,7 @@ xdotool search --onlyvisible --name '^Nirra Screen Saver$' | grep -qx "$SAVER" |
     e2e_fail "the saver window stayed unmapped"
 "$PROBE" close "$SAVER"
 sleep 1
-e2e_alive "$APP_PID" || e2e_fail "a close request ended a saver that asks for a password"
+e2e_alive "$SAVER_PID" || e2e_fail "a close request ended a saver that asks for a password"
 sleep 1.5
 xdotool type z
 prompt=$(e2e_wait_window "Password Entry" 5) || e2e_fail "no password window"
@@ -67,7 +70,7 @@ probe_grab_fails || e2e_fail "the keyboard stayed free after the field's menu cl
 "$PROBE" close "$prompt"
 sleep 0.5
 [ -z "$(prompt_shown)" ] || e2e_fail "the close request left the password window up"
-e2e_alive "$APP_PID" || e2e_fail "the password window's close ended the saver"
+e2e_alive "$SAVER_PID" || e2e_fail "the password window's close ended the saver"
 xdotool type z
 e2e_wait_window "Password Entry" 5 >/dev/null || e2e_fail "no window after its close (no grace period)"
 xdotool key Return
@@ -85,7 +88,7 @@ xdotool key Return
 sleep 0.5
 xdotool search --onlyvisible --name "^Tavrin's Nirra Screen Saver\$" | grep -qx "$box" &&
     e2e_fail "the error box did not answer Return"
-e2e_alive "$APP_PID" || e2e_fail "the saver ended after the error box"
+e2e_alive "$SAVER_PID" || e2e_fail "the saver ended after the error box"
 kill -TERM "$APP_PID"
 e2e_wait_exit "$APP_PID" 5
 [ "$EXIT_CODE" = 0 ] || e2e_fail "SIGTERM gave '$EXIT_CODE'"

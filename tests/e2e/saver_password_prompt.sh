@@ -18,20 +18,23 @@ prompt_shown() { xdotool search --onlyvisible --name '^Password Entry$' 2>/dev/n
 
 e2e_start /S
 e2e_wait_window "Nirra Screen Saver" 15 >/dev/null || e2e_fail "no saver window"
+# The saver runs under the lock holder (APP_PID), which would start it
+# again should it end: the checks below look at the saver's own process.
+SAVER_PID=$(e2e_saver_process)
 sleep 2.5
 xdotool type z
 e2e_wait_window "Password Entry" 5 >/dev/null || e2e_fail "no password window after activity"
 sleep 0.3
 xdotool mousemove 10 10 mousemove 20 20 type q
 sleep 0.3
-e2e_alive "$APP_PID" || e2e_fail "the saver ended although a password is required"
+e2e_alive "$SAVER_PID" || e2e_fail "the saver ended although a password is required"
 [ "$(xdotool search --onlyvisible --name '^Password Entry$' | wc -l)" = 1 ] ||
     e2e_fail "more than one password window"
 
 xdotool type "open sesame"
 xdotool key Return
 sleep 1
-e2e_alive "$APP_PID" || e2e_fail "a wrong password ended the saver"
+e2e_alive "$SAVER_PID" || e2e_fail "a wrong password ended the saver"
 [ -n "$(prompt_shown)" ] || e2e_fail "the window went after a wrong password"
 
 xdotool key Escape

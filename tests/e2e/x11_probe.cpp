@@ -10,6 +10,15 @@
 //                                (100, 100), for a program that draws into
 //                                another's window; ends, and the window
 //                                with it, after SECONDS or on SIGTERM
+//   x11_probe paint COLOUR SECONDS [popup]
+//                                the same with a window of COLOUR (an X
+//                                colour name or #rrggbb) over the whole
+//                                screen; "popup" makes it override-redirect,
+//                                as notifications and menus are
+//   x11_probe hold-keyboard SECONDS
+//                                grabs the keyboard, prints the outcome and
+//                                keeps the grab for SECONDS; exit 1 when it
+//                                did not get it
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 
@@ -53,12 +62,9 @@ int RequestClose(Display* display, Window window) {
     return 0;
 }
 
-// A window that shows, in the given place and colour, for `seconds`.
-int ShowWindow(Display* display, unsigned seconds, int x, int y, unsigned width, unsigned height,
-               unsigned long background) {
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width,
-                                              height, 0, 0, background);
-    XStoreName(display, window, "x11 probe");
+// Maps `window` on top, prints its id once it is on the screen and keeps it
+// there for `seconds`.
+int ShowUntil(Display* display, Window window, unsigned seconds) {
     XSelectInput(display, window, StructureNotifyMask);
     XMapRaised(display, window);
     XEvent event{};
@@ -67,6 +73,45 @@ int ShowWindow(Display* display, unsigned seconds, int x, int y, unsigned width,
     } while (event.type != MapNotify);
     std::printf("%lu\n", window);
     std::fflush(stdout);
+    sleep(seconds);
+    return 0;
+}
+
+// A window that shows, in the given place and colour, for `seconds`.
+int ShowWindow(Display* display, unsigned seconds, int x, int y, unsigned width, unsigned height,
+               unsigned long background) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width,
+                                              height, 0, 0, background);
+    XStoreName(display, window, "x11 probe");
+    return ShowUntil(display, window, seconds);
+}
+
+int PaintScreen(Display* display, const char* colourName, unsigned seconds, bool popup) {
+    const int screen = DefaultScreen(display);
+    XColor colour{};
+    if (!XParseColor(display, DefaultColormap(display, screen), colourName, &colour) ||
+        !XAllocColor(display, DefaultColormap(display, screen), &colour)) {
+        std::fprintf(stderr, "x11_probe: no colour %s\n", colourName);
+        return 2;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = popup ? True : False;
+    attributes.background_pixel = colour.pixel;
+    const Window window = XCreateWindow(
+        display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(DisplayWidth(display, screen)),
+        static_cast<unsigned>(DisplayHeight(display, screen)), 0, CopyFromParent, InputOutput,
+        CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XStoreName(display, window, "x11 probe paint");
+    return ShowUntil(display, window, seconds);
+}
+
+int HoldKeyboard(Display* display, unsigned seconds) {
+    const int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                                      GrabModeAsync, CurrentTime);
+    std::printf("%s\n", GrabStatusName(status));
+    std::fflush(stdout);
+    XSync(display, False);
+    if (status != GrabSuccess) return 1;
     sleep(seconds);
     return 0;
 }
@@ -91,10 +136,14 @@ int main(int argc, char** argv) {
         // Magenta on the 24-bit TrueColor visual of the tests' screens.
         result = ShowWindow(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)),
                             100, 100, 320, 240, 0xff00ff);
+    } else if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "paint") == 0) {
+        result = PaintScreen(display, argv[2], static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)),
+                             argc == 5 && std::strcmp(argv[4], "popup") == 0);
+    } else if (argc == 3 && std::strcmp(argv[1], "hold-keyboard") == 0) {
+        result = HoldKeyboard(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
     } else {
-        std::fprintf(stderr,
-                     "usage: x11_probe grab-keyboard | close WINDOW | window SECONDS | "
-                     "host SECONDS\n");
+        std::fprintf(stderr, "usage: x11_probe grab-keyboard | close WINDOW | window SECONDS | "
+                             "host SECONDS | paint COLOUR SECONDS [popup] | hold-keyboard SECONDS\n");
     }
     XCloseDisplay(display);
     return result;

@@ -123,6 +123,11 @@ TEST_P(PasswordEnabledTest, FollowsOnlyTheSystemFlag) {
     settings.PasswordEnabled = c.before;
     LoadSettings(settings);
     EXPECT_EQ(settings.PasswordEnabled, c.after);
+    // The lock holder's own load decides the same way.
+    Settings lockOnly;
+    lockOnly.PasswordEnabled = c.before;
+    LoadPasswordSettings(lockOnly);
+    EXPECT_EQ(lockOnly.PasswordEnabled, c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,6 +138,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PasswordFlagCase{"SystemFlag0", 1, 0, true, true, false},
                       PasswordFlagCase{"SystemFlag2", std::nullopt, 2, true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The lock holder reads the stored form and the flag and writes nothing:
+// no defaults, no install folder, no key it did not find.
+TEST_F(SettingsStoreTest, LoadPasswordSettingsReadsTheLockAndWritesNothing) {
+    LoadPasswordSettings(settings);
+    EXPECT_EQ(settings.Password, "");
+    EXPECT_FALSE(Stored("Music"));
+    EXPECT_FALSE(Stored("InstallDir"));
+
+    Put(kProgramKey, "Password", "PBKDF2-SHA256:1000:00112233445566778899aabbccddeeff:" +
+                                     std::string(64, 'a'));
+    Put(kDesktopKey, "ScreenSaveUsePassword", 1);
+    LoadPasswordSettings(settings);
+    EXPECT_EQ(settings.Password.rfind("PBKDF2-SHA256:1000:", 0), 0u);
+    EXPECT_TRUE(settings.PasswordEnabled);
+    EXPECT_FALSE(Stored("Music"));
+    EXPECT_FALSE(Stored("InstallDir"));
+}
 
 TEST_F(SettingsStoreTest, ByteFieldsTakeTheLowEightBits) {
     for (auto [stored, loaded] : {std::pair{256, 0}, {257, 1}, {-1, 255}, {2, 2}}) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +77,107 @@ TEST_F(InstanceLockTest, ALinkAtTheLockPathIsNotFollowed) {
     InstanceLock lock;
     EXPECT_EQ(lock.Acquire(), InstanceLock::Result::Failed);
     EXPECT_FALSE(std::filesystem::exists(home_.Path() + "/elsewhere"));
+}
+
+// A saver started by the lock holder inherits the holder's lock: the
+// descriptor named in NIRRA_INSTANCE_LOCK_FD is taken over only when it is
+// the held lock itself; anything else falls back to taking the lock anew,
+// which the holder's lock refuses.
+struct InheritCase {
+    const char* name;
+    // What the environment names, given the holder's lock descriptor.
+    std::function<std::string(int lockFd)> named;
+    InstanceLock::Result result;
+};
+
+class InheritTest : public InstanceLockTest, public ::testing::WithParamInterface<InheritCase> {};
+
+// Runs `child` in a forked process; its return value is the exit code.
+int InChild(const std::function<int()>& child) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(child());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The descriptor a freshly taken lock holds, found by its path.
+int DescriptorOf(const std::string& path) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        char target[4096] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        if (length > 0 && std::string(target, static_cast<size_t>(length)) == path) return fd;
+    }
+    return -1;
+}
+
+TEST_P(InheritTest, TakesOverOnlyTheHeldLock) {
+    const InheritCase& c = GetParam();
+    InstanceLock holder;
+    ASSERT_EQ(holder.Acquire(), InstanceLock::Result::Acquired);
+    const int lockFd = DescriptorOf(std::filesystem::canonical(InstanceLock::Path()));
+    ASSERT_GE(lockFd, 3);
+    const int result = InChild([&] {
+        setenv(InstanceLock::kInheritedVariable, c.named(lockFd).c_str(), 1);
+        InstanceLock inherited;
+        const InstanceLock::Result got = inherited.AcquireOrInherit();
+        const bool variableGone = std::getenv(InstanceLock::kInheritedVariable) == nullptr;
+        _exit(variableGone ? static_cast<int>(got) : 99);
+        return 0;
+    });
+    EXPECT_EQ(result, static_cast<int>(c.result));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InstanceLock, InheritTest,
+    ::testing::Values(
+        InheritCase{"TheHeldLock", [](int fd) { return std::to_string(fd); },
+                    InstanceLock::Result::Acquired},
+        InheritCase{"AnotherFile",
+                    [](int) { return std::to_string(open("/dev/null", O_RDONLY)); },
+                    InstanceLock::Result::AlreadyHeld},
+        InheritCase{"TheLockFileOpenedAnew",
+                    [](int) { return std::to_string(open(InstanceLock::Path().c_str(), O_RDWR)); },
+                    InstanceLock::Result::AlreadyHeld},
+        InheritCase{"NoDescriptor", [](int) { return std::string("999"); },
+                    InstanceLock::Result::AlreadyHeld},
+        InheritCase{"NoNumber", [](int fd) { return std::to_string(fd) + "x"; },
+                    InstanceLock::Result::AlreadyHeld}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a program executed after PassOnExec (and after KeepFromExec) finds:
+// the variable and the open lock file, or neither.
+std::string SeenAfterExec(bool keep) {
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    InstanceLock lock;
+    EXPECT_EQ(lock.Acquire(), InstanceLock::Result::Acquired);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        lock.PassOnExec();
+        if (keep) lock.KeepFromExec();
+        execl("/bin/sh", "sh", "-c",
+              "echo \"${NIRRA_INSTANCE_LOCK_FD:-none}\"; "
+              "readlink \"/proc/$$/fd/${NIRRA_INSTANCE_LOCK_FD:-}\" || echo closed",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string seen;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    waitpid(pid, nullptr, 0);
+    return seen;
+}
+
+TEST_F(InstanceLockTest, PassOnExecHandsTheLockToTheNextProgramAndKeepFromExecTakesItBack) {
+    const std::string passed = SeenAfterExec(false);
+    EXPECT_NE(passed.find(std::filesystem::canonical(InstanceLock::Path()).string()), std::string::npos)
+        << passed;
+    EXPECT_EQ(SeenAfterExec(true), "none\nclosed\n");
 }
 
 }  // namespace

@@ -206,4 +206,34 @@ TEST_F(PrivateWorkDirTest, RemovesTheFoldersOfRunsThatAreGone) {
     EXPECT_FALSE(fs::exists(runtime / (gone + "Locked"))) << "the lock went with its holder";
 }
 
+// The lock holder removes the folder of a saver that died, and nothing that
+// only looks like one.
+TEST_F(PrivateWorkDirTest, RemoveLeftBehindTakesOnlyASaversFolder) {
+    const fs::path runtime = scratch_ / "runtime";
+    std::ofstream(scratch_ / "outside.txt") << "the user's";
+    auto makeFolder = [&](const std::string& name, fs::perms perms) {
+        const fs::path folder = runtime / name;
+        fs::create_directories(folder / "sub");
+        std::ofstream(folder / "sub" / "picture.jpg") << "x";
+        fs::create_symlink(scratch_ / "outside.txt", folder / "link");
+        fs::permissions(folder, perms);
+        return folder;
+    };
+    const fs::path left = makeFolder("nirra-saver-4242-AbC123", fs::perms::owner_all);
+    const fs::path open = makeFolder("nirra-saver-4242-Open12", fs::perms::owner_all | fs::perms::group_read |
+                                                                 fs::perms::group_exec);
+    const fs::path other = makeFolder("nirra-saver-4242-longer-name", fs::perms::owner_all);
+    fs::create_directory_symlink(left, runtime / "nirra-saver-4242-Link12");
+    for (const fs::path& path : {open, other, runtime / "nirra-saver-4242-Link12", fs::path("nirra-saver-4242-AbC123")}) {
+        SCOPED_TRACE(path);
+        PrivateWorkDir::RemoveLeftBehind(path);
+        EXPECT_TRUE(fs::exists(path.is_absolute() ? path : runtime / path));
+    }
+    EXPECT_TRUE(fs::exists(left / "sub" / "picture.jpg"));
+    PrivateWorkDir::RemoveLeftBehind(left);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(left)));
+    EXPECT_TRUE(fs::exists(scratch_ / "outside.txt"));
+    PrivateWorkDir::RemoveLeftBehind("");
+}
+
 }  // namespace

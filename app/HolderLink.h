@@ -1,0 +1,51 @@
+#pragma once
+// The saver's end of its link to the lock holder that started it (see
+// holder/HolderProtocol.h): it tells the holder that the run took the
+// screen over, that its start-up failed, or that the right password was
+// typed, and hears when the holder has let its grabs go. When the holder
+// ends, the saver goes on holding the screen alone, as it does without one.
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "holder/HolderProtocol.h"
+
+class HolderLink : public QObject {
+    Q_OBJECT
+public:
+    // The link named in NIRRA_HOLDER_FD, or null when no holder started
+    // this saver (or the descriptor named is no socket). The variable is
+    // taken out of the environment, and the socket kept from programs the
+    // saver may start.
+    static std::unique_ptr<HolderLink> FromEnvironment();
+
+    explicit HolderLink(int socket);
+    ~HolderLink() override;
+
+    // The run's private working folder, for the holder to remove should
+    // the saver die.
+    void ReportWorkingFolder(const std::string& path);
+    // The run is up and takes the grabs now.
+    void ReportRunStarted();
+    // The start-up failed; its error box shows next.
+    void ReportStartFailed();
+    // The right password was typed.
+    void ReportUnlocked();
+
+    // Whether the holder is still there.
+    bool HolderAlive() const { return socket_ >= 0; }
+
+    // The holder has let its grabs go: the saver's own are taken at once.
+    std::function<void()> OnGrabsFree;
+
+private:
+    void Send(HolderMessage message);
+    void OnReadable();
+    void OnHolderGone();
+
+    int socket_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};

@@ -1,0 +1,83 @@
+#include "holder/LockCover.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+namespace {
+
+// A cursor of one transparent pixel: the pointer is not shown over the lock.
+Cursor MakeBlankCursor(Display* display, Window window) {
+    static const char empty[1] = {0};
+    Pixmap bitmap = XCreateBitmapFromData(display, window, empty, 1, 1);
+    XColor black{};
+    Cursor cursor = XCreatePixmapCursor(display, bitmap, bitmap, &black, &black, 0, 0);
+    XFreePixmap(display, bitmap);
+    return cursor;
+}
+
+}  // namespace
+
+LockCover::LockCover(Display* display) : display_(display) {
+    const int screen = DefaultScreen(display_);
+    const Window root = RootWindow(display_, screen);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(display_, screen);
+    attributes.event_mask = StructureNotifyMask | ExposureMask | KeyPressMask;
+    window_ = XCreateWindow(display_, root, 0, 0, DisplayWidth(display_, screen),
+                            DisplayHeight(display_, screen), 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask,
+                            &attributes);
+    blankCursor_ = MakeBlankCursor(display_, window_);
+    XDefineCursor(display_, window_, blankCursor_);
+    XStoreName(display_, window_, "Nirra Screen Saver Lock");
+    const long pid = getpid();
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
+LockCover::~LockCover() {
+    ReleaseGrabs();
+    XDestroyWindow(display_, window_);
+    XFreeCursor(display_, blankCursor_);
+    XSync(display_, False);
+}
+
+void LockCover::Show() {
+    FitRoot();
+    XMapRaised(display_, window_);
+    XSync(display_, False);
+}
+
+void LockCover::Hide() {
+    XUnmapWindow(display_, window_);
+    XSync(display_, False);
+}
+
+void LockCover::FitRoot() {
+    XWindowAttributes root{};
+    XGetWindowAttributes(display_, DefaultRootWindow(display_), &root);
+    XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(root.width),
+                      static_cast<unsigned>(root.height));
+}
+
+bool LockCover::TakeGrabs() {
+    // Taken anew even while we believe we hold them: the server may have
+    // ended a grab without telling us (a window unmapped, a break key).
+    pointerHeld_ = XGrabPointer(display_, window_, False,
+                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                GrabModeAsync, GrabModeAsync, None, blankCursor_,
+                                CurrentTime) == GrabSuccess;
+    keyboardHeld_ = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync,
+                                  CurrentTime) == GrabSuccess;
+    return HoldsGrabs();
+}
+
+void LockCover::ReleaseGrabs() {
+    XUngrabKeyboard(display_, CurrentTime);
+    XUngrabPointer(display_, CurrentTime);
+    XSync(display_, False);
+    keyboardHeld_ = false;
+    pointerHeld_ = false;
+}

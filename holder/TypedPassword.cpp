@@ -1,0 +1,83 @@
+#include "holder/TypedPassword.h"
+
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+
+TypedPassword::TypedPassword() {
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t size = page > 0 && static_cast<size_t>(page) >= kCapacity ? static_cast<size_t>(page)
+                                                                            : kCapacity;
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        bytes_ = fallback_;
+        return;
+    }
+    bytes_ = static_cast<char*>(mapped);
+    pageSize_ = size;
+    // Both are best effort: an unprivileged user may lock only a little
+    // memory, and the text is wiped after each check either way.
+    locked_ = mlock(bytes_, pageSize_) == 0;
+    madvise(bytes_, pageSize_, MADV_DONTDUMP);
+}
+
+TypedPassword::~TypedPassword() {
+    explicit_bzero(bytes_, pageSize_ ? pageSize_ : kCapacity);
+    if (pageSize_) {
+        if (locked_) munlock(bytes_, pageSize_);
+        munmap(bytes_, pageSize_);
+    }
+}
+
+bool TypedPassword::Append(char32_t c) {
+    const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
+    const bool surrogate = c >= 0xd800 && c < 0xe000;
+    if (control || surrogate || c > 0x10ffff) return false;
+    char encoded[4];
+    size_t length = 0;
+    if (c < 0x80) {
+        encoded[length++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+        encoded[length++] = static_cast<char>(0xc0 | (c >> 6));
+        encoded[length++] = static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        encoded[length++] = static_cast<char>(0xe0 | (c >> 12));
+        encoded[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        encoded[length++] = static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        encoded[length++] = static_cast<char>(0xf0 | (c >> 18));
+        encoded[length++] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        encoded[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        encoded[length++] = static_cast<char>(0x80 | (c & 0x3f));
+    }
+    if (size_ + length > kCapacity) {
+        explicit_bzero(encoded, sizeof encoded);
+        return false;
+    }
+    std::memcpy(bytes_ + size_, encoded, length);
+    size_ += length;
+    explicit_bzero(encoded, sizeof encoded);
+    return true;
+}
+
+void TypedPassword::Backspace() {
+    // Back over the continuation bytes (10xxxxxx) to the character's first.
+    while (size_ > 0) {
+        const auto byte = static_cast<unsigned char>(bytes_[--size_]);
+        bytes_[size_] = 0;
+        if ((byte & 0xc0) != 0x80) break;
+    }
+}
+
+void TypedPassword::Wipe() {
+    explicit_bzero(bytes_, kCapacity);
+    size_ = 0;
+}
+
+size_t TypedPassword::Characters() const {
+    size_t count = 0;
+    for (size_t i = 0; i < size_; ++i) {
+        if ((static_cast<unsigned char>(bytes_[i]) & 0xc0) != 0x80) ++count;
+    }
+    return count;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The text typed at the holder's own prompt. It lives in one page of its
+// own, locked into memory where the system allows it (so it never goes to
+// swap) and left out of core dumps, and it is wiped with explicit_bzero
+// after each check and whenever it is given up. Nothing here copies it.
+#include <cstddef>
+#include <string_view>
+
+class TypedPassword {
+public:
+    // The longest text kept, in bytes of UTF-8; longer typing is ignored.
+    static constexpr size_t kCapacity = 1024;
+
+    TypedPassword();
+    // Wipes the text and gives the page back.
+    ~TypedPassword();
+    TypedPassword(const TypedPassword&) = delete;
+    TypedPassword& operator=(const TypedPassword&) = delete;
+
+    // Adds one character, UTF-8 encoded. False (and nothing added) for a
+    // control character, a code point that is no character, or one that
+    // no longer fits.
+    bool Append(char32_t codePoint);
+    // Takes the last character away; nothing when the text is empty.
+    void Backspace();
+    // Overwrites the whole text and empties it.
+    void Wipe();
+
+    // The text as typed, valid until the next change.
+    std::string_view Text() const { return {bytes_, size_}; }
+    // How many characters were typed: one dot each on the prompt.
+    size_t Characters() const;
+    // Whether the page is locked into memory (mlock was allowed).
+    bool Locked() const { return locked_; }
+
+private:
+    char* bytes_ = nullptr;  // one page, or a plain buffer where mmap failed
+    size_t pageSize_ = 0;    // 0 when bytes_ is the plain buffer
+    size_t size_ = 0;
+    bool locked_ = false;
+    char fallback_[kCapacity] = {};
+};

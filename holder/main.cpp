@@ -1,0 +1,60 @@
+// nirra-holder: the lock holder. "nirra-saver /S" executes it in its own
+// process when a password is required (HolderProtocol.h tells how the two
+// work together); started by hand, it takes the instance lock itself.
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "holder/LockHolder.h"
+#include "system/InstallDirectory.h"
+#include "system/InstanceLock.h"
+
+namespace {
+
+// An error of one request (a window that went between two looks at it) is
+// no reason to let the screen go: it is ignored.
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The descriptor an idle watcher gave to be closed once the lock holds
+// (xss-lock's -l), or -1. The saver never gets it.
+int TakeSleepLock() {
+    const char* named = std::getenv("XSS_SLEEP_LOCK_FD");
+    if (!named || !*named) return -1;
+    char* end = nullptr;
+    const long fd = std::strtol(named, &end, 10);
+    unsetenv("XSS_SLEEP_LOCK_FD");
+    if (*end != '\0' || fd < 0 || fd > 65535 || fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC) != 0) {
+        return -1;
+    }
+    return static_cast<int>(fd);
+}
+
+}  // namespace
+
+int main() {
+    InstanceLock lock;
+    if (lock.AcquireOrInherit() == InstanceLock::Result::AlreadyHeld) return 0;
+    const int sleepLock = TakeSleepLock();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "nirra-holder: cannot open the display %s\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(DISPLAY is not set)");
+        return 1;
+    }
+    // The saver makes a connection of its own.
+    fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
+    XSetErrorHandler(IgnoreError);
+    int exitCode = 0;
+    {
+        LockHolder holder(display, lock, InstallDirectory() + "nirra-saver", sleepLock);
+        exitCode = holder.Run();
+    }
+    XCloseDisplay(display);
+    return exitCode;
+}
