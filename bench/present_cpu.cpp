@@ -2,8 +2,9 @@
 // bundled archives) on a private 1280 x 1024 Xvfb for 20 seconds in each
 // screen mode, as processor seconds per wall second of the saver and,
 // separately, of the X server, and the saver's resident memory at the end.
-// The baseline is the frame step alone at the screen's 60 frames a second:
-// the least a saver run can cost. The seconds of each mode are measured in
+// Two baselines: the frame step alone at the screen's 60 frames a second,
+// and a bare present of the picture's area at that rate (bench/BarePresent.h):
+// the least any present of that many pixels costs here, frame step aside. The seconds of each mode are measured in
 // slices of a second or more (at most ten), whose spread shows how steady
 // the load was. Usage: present_cpu [seconds], 20 by default.
 #include <algorithm>
@@ -22,9 +23,12 @@
 #include "bench/FrameScene.h"
 #include "bench/PrivateXvfb.h"
 #include "bench/ProcessFigures.h"
+#include "display/FitRect.h"
 #include "registry/Registry.h"
 #include "system/InstallDirectory.h"
 #include "tests/common/PrivateHome.h"
+// Last: Xlib's macros (Status, None, Bool) clash with the headers above.
+#include "bench/BarePresent.h"
 
 namespace {
 
@@ -53,6 +57,24 @@ double FrameStepLoad() {
     for (int k = 0; k < steps; ++k) scene.Step();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return seconds / steps * FramesPerSecond;
+}
+
+// The bare present's load of the area every mode shows on the screen (all
+// modes are 4:3), in slices as a saver run is measured.
+std::vector<double> BarePresentLoads(pid_t server, double seconds, const QSize& screen) {
+    const QSize area = FitRect(QSize(640, 480), screen).size();
+    BarePresent present(area.width(), area.height());
+    if (!present.Ready()) return {};
+    present.Load(server, 0.5, FramesPerSecond);  // the window mapped, the pages touched
+    const int slices = std::clamp(static_cast<int>(seconds), 1, 10);
+    std::vector<double> loads;
+    for (int slice = 0; slice < slices; ++slice) {
+        loads.push_back(present.Load(server, seconds / slices, FramesPerSecond));
+    }
+    std::printf("bare present of %d x %d (fill, XShmPutImage) at %.0f fps: %.3f core, "
+                "client plus X server\n",
+                area.width(), area.height(), FramesPerSecond, MedianOf(loads));
+    return loads;
 }
 
 void StoreMode(int mode) {
@@ -126,6 +148,7 @@ int main(int argc, char** argv) {
     const PrivateHome home("bench", {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
     const double baseline = FrameStepLoad();
     std::printf("frame step alone at %.0f fps: %.4f core\n", FramesPerSecond, baseline);
+    PrintFigure("present_floor", BarePresentLoads(xvfb.Pid(), seconds, QSize(1280, 1024)));
     // The saver lies in the build folder, one above the benchmarks.
     const std::string saver = InstallDirectory() + "../nirra-saver";
     for (int mode = 0; mode < 3; ++mode) {
