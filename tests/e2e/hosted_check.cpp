@@ -23,37 +23,12 @@
 #include "saver/SaverWindow.h"
 #include "settings/Settings.h"
 #include "system/GpuPresence.h"
+#include "tests/e2e/PresentChecks.h"
 #include "ui/Application.h"
 
 namespace {
 
-constexpr uint16_t Red = 0xF800;
-constexpr uint16_t Blue = 0x001F;
-constexpr uint16_t Green = 0x07E0;
-
-// A green strip along the top of the buffer, below it the left half red and
-// the right half blue.
-void PaintPattern(QImage& buffer) {
-    for (int y = 0; y < buffer.height(); ++y) {
-        auto* row = reinterpret_cast<uint16_t*>(buffer.scanLine(y));
-        for (int x = 0; x < buffer.width(); ++x) {
-            row[x] = y < buffer.height() / 8 ? Green : x < buffer.width() / 2 ? Red : Blue;
-        }
-    }
-}
-
-// Runs the loop until `frames` presents were shown.
-void ShowFrames(Application& app, SaverDisplay& display, int frames) {
-    int shown = 0;
-    const auto counting = QObject::connect(&display, &SaverDisplay::FrameShown, [&] { ++shown; });
-    QElapsedTimer clock;
-    clock.start();
-    while (shown < frames && clock.elapsed() < 10000) {
-        if (display.CanDraw()) display.Present();
-        app.processEvents(QEventLoop::AllEvents, 50);
-    }
-    QObject::disconnect(counting);
-}
+using namespace present_checks;
 
 // Changes the host's size as its owner would, and waits until the saver
 // window follows.
@@ -71,18 +46,6 @@ void ResizeHost(Application& app, uint32_t host, QWidget& saver, QSize size) {
     }
 }
 
-bool Expect(const QImage& screen, int x, int y, const char* what, bool (*test)(QColor)) {
-    const QColor colour = screen.pixelColor(x, y);
-    const bool ok = test(colour);
-    std::printf("%s at (%d, %d): rgb(%d, %d, %d) %s\n", what, x, y, colour.red(), colour.green(),
-                colour.blue(), ok ? "ok" : "WRONG");
-    return ok;
-}
-
-bool Black(QColor c) { return c.red() < 16 && c.green() < 16 && c.blue() < 16; }
-bool IsRed(QColor c) { return c.red() > 200 && c.green() < 40 && c.blue() < 40; }
-bool IsBlue(QColor c) { return c.blue() > 200 && c.red() < 40 && c.green() < 40; }
-bool IsGreen(QColor c) { return c.green() > 200 && c.red() < 40 && c.blue() < 40; }
 // Neither the pattern nor its bars: the screen around the host as it was.
 bool Untouched(QColor c) { return !IsRed(c) && !IsBlue(c) && !IsGreen(c); }
 
@@ -127,11 +90,11 @@ int main(int argc, char** argv) {
     ResizeHost(app, host, form, {400, 150});
     ShowFrames(app, *form.display, 3);
     screen = Screen();
-    ok &= Expect(screen, 150, 200, "left bar after a new size", Black);
+    ok &= Expect(screen, 150, 200, "left bar after a new size", IsBlack);
     ok &= Expect(screen, 205, 102, "buffer's top strip after a new size", IsGreen);
     ok &= Expect(screen, 250, 200, "buffer's left half after a new size", IsRed);
     ok &= Expect(screen, 350, 200, "buffer's right half after a new size", IsBlue);
-    ok &= Expect(screen, 450, 200, "right bar after a new size", Black);
+    ok &= Expect(screen, 450, 200, "right bar after a new size", IsBlack);
     ok &= Expect(screen, 200, 300, "where the host was before", Untouched);
     return ok ? 0 : 1;
 }

@@ -20,47 +20,10 @@
 #include "saver/SaverWindow.h"
 #include "settings/Settings.h"
 #include "system/GpuPresence.h"
+#include "tests/e2e/PresentChecks.h"
 #include "ui/Application.h"
 
-namespace {
-
-constexpr uint16_t Red = 0xF800;
-constexpr uint16_t Blue = 0x001F;
-constexpr uint16_t Green = 0x07E0;
-
-// A green strip along the top of the buffer, below it the left half red and
-// the right half blue: a present that mirrors or turns it shows.
-void PaintPattern(QImage& buffer) {
-    for (int y = 0; y < buffer.height(); ++y) {
-        auto* row = reinterpret_cast<uint16_t*>(buffer.scanLine(y));
-        for (int x = 0; x < buffer.width(); ++x) {
-            row[x] = y < buffer.height() / 8 ? Green : x < buffer.width() / 2 ? Red : Blue;
-        }
-    }
-}
-
-// Runs the loop until `frames` presents were shown.
-void ShowFrames(Application& app, SaverDisplay& display, int frames) {
-    int shown = 0;
-    const auto counting = QObject::connect(&display, &SaverDisplay::FrameShown, [&] { ++shown; });
-    QElapsedTimer clock;
-    clock.start();
-    while (shown < frames && clock.elapsed() < 10000) {
-        if (display.CanDraw()) display.Present();
-        app.processEvents(QEventLoop::AllEvents, 50);
-    }
-    QObject::disconnect(counting);
-}
-
-bool Expect(const QImage& screen, int x, int y, const char* what, bool (*test)(QColor)) {
-    const QColor colour = screen.pixelColor(x, y);
-    const bool ok = test(colour);
-    std::printf("%s at (%d, %d): rgb(%d, %d, %d) %s\n", what, x, y, colour.red(), colour.green(),
-                colour.blue(), ok ? "ok" : "WRONG");
-    return ok;
-}
-
-}  // namespace
+using namespace present_checks;
 
 int main(int argc, char** argv) {
     const bool brokenShader = argc > 1 && std::strcmp(argv[1], "--broken-shader") == 0;
@@ -90,17 +53,13 @@ int main(int argc, char** argv) {
 
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     // 640 x 480 scaled into 1024 x 600 is 800 x 600 from x = 112.
-    auto black = [](QColor c) { return c.red() < 16 && c.green() < 16 && c.blue() < 16; };
-    auto red = [](QColor c) { return c.red() > 200 && c.green() < 40 && c.blue() < 40; };
-    auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 40 && c.green() < 40; };
-    auto green = [](QColor c) { return c.green() > 200 && c.red() < 40 && c.blue() < 40; };
     bool ok = screen.size() == QSize(1024, 600);
-    ok &= Expect(screen, 50, 300, "left bar", black);
-    ok &= Expect(screen, 120, 5, "buffer's top strip", green);
-    ok &= Expect(screen, 120, 594, "buffer's bottom left", red);
-    ok &= Expect(screen, 500, 300, "buffer's left half", red);
-    ok &= Expect(screen, 530, 300, "buffer's right half", blue);
-    ok &= Expect(screen, 905, 594, "buffer's bottom right", blue);
-    ok &= Expect(screen, 970, 300, "right bar", black);
+    ok &= Expect(screen, 50, 300, "left bar", IsBlack);
+    ok &= Expect(screen, 120, 5, "buffer's top strip", IsGreen);
+    ok &= Expect(screen, 120, 594, "buffer's bottom left", IsRed);
+    ok &= Expect(screen, 500, 300, "buffer's left half", IsRed);
+    ok &= Expect(screen, 530, 300, "buffer's right half", IsBlue);
+    ok &= Expect(screen, 905, 594, "buffer's bottom right", IsBlue);
+    ok &= Expect(screen, 970, 300, "right bar", IsBlack);
     return ok ? 0 : 1;
 }
