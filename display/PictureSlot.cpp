@@ -78,7 +78,7 @@ void PictureSlot::DrawAt(QImage& buffer, int x, int y) const {
     const QRect area = QRect(x, y, Width(), Height()).intersected(buffer.rect());
     if (area.isEmpty()) return;
     const int left = area.x() - x;
-    const bool opaque = picture_.format() == QImage::Format_RGB16;
+    const bool opaque = Opaque();
     for (int row = area.top(); row <= area.bottom(); ++row) {
         auto* dst = reinterpret_cast<uint16_t*>(buffer.scanLine(row)) + area.x();
         const uchar* src = picture_.constScanLine(row - y);

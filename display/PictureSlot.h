@@ -39,6 +39,9 @@ public:
     int Width() const { return picture_.width(); }    // 0 when empty
     int Height() const { return picture_.height(); }  // 0 when empty
     const QImage& Picture() const { return picture_; }
+    // Whether drawing the picture covers every pixel of its area: it has no
+    // transparency. False when empty.
+    bool Opaque() const { return picture_.format() == QImage::Format_RGB16; }
 
     // Draws the picture at its own size with its top-left corner at (x, y)
     // into a Format_RGB16 buffer, clipped to the buffer; any coordinates are

@@ -120,6 +120,37 @@ TEST_F(OrbitFrameTest, BackgroundOnlyWhenEnabledAndUnderThePictures) {
     EXPECT_EQ(Pixel(buffer, 31, 31), Red);
 }
 
+// Whatever part of the buffer the background leaves uncovered, or shows
+// through, is black in the frame, never what the frame before left there.
+TEST_F(OrbitFrameTest, BlackWhereverTheBackgroundLeavesAGap) {
+    QImage holed(70, 50, QImage::Format_ARGB32_Premultiplied);
+    holed.fill(qRgb(128, 128, 128));
+    for (int y = 10; y < 20; ++y) {
+        for (int x = 10; x < 20; ++x) holed.setPixel(x, y, 0);  // transparent
+    }
+    struct Case { const char* what; QImage picture; int x, y; };
+    const Case cases[] = {
+        {"covers the buffer", Solid(70, 50, Grey), -3, -4},
+        {"gap on the left", Solid(70, 50, Grey), 5, 0},
+        {"gap at the top", Solid(70, 50, Grey), 0, 6},
+        {"gaps right and bottom", Solid(40, 30, Grey), -10, -10},
+        {"inside, gaps all round", Solid(20, 20, Grey), 20, 10},
+        {"wholly outside", Solid(20, 20, Grey), 100, 100},
+        {"transparent hole", holed, -3, -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        background.Assign(c.picture);
+        orbit.BackgroundX = c.x;
+        orbit.BackgroundY = c.y;
+        buffer = Solid(64, 48, White);
+        Draw(true);
+        QImage expected = Solid(64, 48, 0);
+        background.DrawAt(expected, c.x, c.y);
+        EXPECT_EQ(buffer, expected);
+    }
+}
+
 TEST_F(OrbitFrameTest, EmptySlotsDrawNothing) {
     Place(0, 0, 0);
     Draw(true);  // background and all four slots empty
