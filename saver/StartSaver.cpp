@@ -2,6 +2,8 @@
 
 #include "archive/ContentSelection.h"
 #include "display/FrameTimer.h"
+#include "pictures/DecodeTogether.h"
+#include "pictures/PictureLoader.h"
 #include "saver/Music.h"
 #include "saver/SaverRun.h"
 #include "saver/SaverWindow.h"
@@ -54,19 +56,32 @@ void LoadFirstPictures(SaverWindow& window, const Settings& settings, SaverRun& 
     // JPEG files are known to the picture loader by their extension in any
     // letter case, so nothing needs registering here.
     ContentSelection& selection = run.Selection;
+    // Picked and opened in turn, each file deleted once open; decoded
+    // together, so the first frame waits for the slowest picture only.
+    std::vector<PictureFile> files;
+    int backgroundDeletion = 0;
     if (settings.BackGroundEnabled) {
         std::string& name = run.CurrentBackgroundFile;
         name = selection.PickBackground(run.backgrounds);
-        window.backgroundSlot.LoadFromFile(name);
+        files.push_back(OpenPictureFile(name));
+        backgroundDeletion = selection.DeleteExtractedFile(name);
+    }
+    for (size_t k = 0; k < window.pictureSlots.size(); ++k) {
+        const std::string name = selection.PickPicture(run.pictures, run.pictureEntryNames);
+        files.push_back(OpenPictureFile(name));
+        selection.DeleteTempPicture(name);
+    }
+    const std::vector<DecodedPicture> decoded = DecodeTogether(files);
+    size_t next = 0;
+    if (settings.BackGroundEnabled) {
+        window.backgroundSlot.Assign(decoded[next++].Get());
         // Unlike a later background change, the start-up reports a file it
         // cannot delete.
-        if (const int code = selection.DeleteExtractedFile(name)) {
-            throw InOutError(code);
+        if (backgroundDeletion) {
+            throw InOutError(backgroundDeletion);
         }
     }
     for (PictureSlot& slot : window.pictureSlots) {
-        const std::string name = selection.PickPicture(run.pictures, run.pictureEntryNames);
-        slot.LoadFromFile(name);
-        selection.DeleteTempPicture(name);
+        slot.Assign(decoded[next++].Get());
     }
 }

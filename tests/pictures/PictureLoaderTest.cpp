@@ -25,6 +25,7 @@
 #include <string>
 
 #include "display/PictureSlot.h"
+#include "pictures/DecodeTogether.h"
 #include "pictures/PictureLoader.h"
 #include "system/Exceptions.h"
 #include "tests/common/ThrowsError.h"
@@ -289,6 +290,42 @@ TEST_F(PictureLoaderTest, TheFileIsClosedOnceTheLoadReturns) {
     EXPECT_THROW(LoadPictureFile(bad), EJPEG);
     EXPECT_EQ(OpenFiles(), before);
     EXPECT_TRUE(std::filesystem::remove(good));
+}
+
+// Decoded together, the files keep their order: each result is the picture
+// the file gives alone, or the error it raises alone. Every file is closed
+// once the call returns.
+TEST_F(PictureLoaderTest, FilesDecodedTogetherKeepTheirOrder) {
+    const std::string jpegFile = Write("a.jpg", jpeg), bmpFile = Write("b.bmp", bmp);
+    const std::string icoFile = Write("c.ico", Encoded(Icon(), "ICO"));
+    const std::string emfFile = Write("d.emf", EmptyEmf()), wmfFile = Write("e.wmf", EmptyWmf());
+    const std::string badJpeg = Write("bad.jpg", jpeg.left(2));
+    const std::string badBmp = Write("bad.bmp", QByteArray());
+    const int before = OpenFiles();
+    const std::vector<std::vector<std::string>> runs = {
+        {jpegFile, bmpFile, icoFile, emfFile, wmfFile},
+        {badJpeg, jpegFile, badBmp},
+        {wmfFile, badBmp, badJpeg, bmpFile},
+        {badJpeg},
+    };
+    for (const std::vector<std::string>& names : runs) {
+        std::vector<PictureFile> files;
+        for (const std::string& name : names) files.push_back(OpenPictureFile(name));
+        const std::vector<DecodedPicture> results = DecodeTogether(files);
+        ASSERT_EQ(results.size(), names.size());
+        EXPECT_EQ(OpenFiles(), before);
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            if (names[i] == badJpeg) {
+                EXPECT_THAT([&] { results[i].Get(); }, ThrowsError("EJPEG", JpegErrorText(JERR_NO_IMAGE)));
+            } else if (names[i] == badBmp) {
+                EXPECT_THAT([&] { results[i].Get(); },
+                            ThrowsError("EInvalidGraphic", "Bitmap image is not valid"));
+            } else {
+                EXPECT_EQ(results[i].Get(), LoadPictureFile(names[i]));
+            }
+        }
+    }
 }
 
 TEST_F(PictureLoaderTest, AFailedLoadKeepsTheSlotsPicture) {
