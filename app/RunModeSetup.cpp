@@ -50,13 +50,13 @@ void SetUpSaverRun(Session& session) {
     EnterWorkingFolder(session.run);
     if (session.holderLink) session.holderLink->ReportWorkingFolder(session.run.WorkingFolder->Path());
     session.saverWindow = std::make_unique<SaverWindow>(session.settings, session.run);
-    session.passwordWindow = std::make_unique<PasswordWindow>(session.settings);
     SaverWindow& saver = *session.saverWindow;
-    PasswordWindow& password = *session.passwordWindow;
     saver.Activity = SaverActivityActions(session);
-    password.Actions = PasswordActions(session);
-    password.SetOwnerWindow(&saver);
-    password.hide();
+    // The password window's fonts take longer to load than the first frame
+    // takes to draw: it is made once that frame has shown, or at its first
+    // need should that come first.
+    saver.AfterFirstFrame([&session] { SaverPasswordWindow(session); });
+    saver.OnLateStartFailure = LateStartFailureAction(session);
     saver.move(0, 0);
     StartSaver(saver, session.settings, session.run);
     session.screenCovers = std::make_unique<ScreenCovers>(&saver);
@@ -107,6 +107,7 @@ void SetUpHostedRun(Session& session, uint32_t window, bool preview) {
     // screen saver host hides it.
     if (preview) saver.display->setCursor(Qt::ArrowCursor);
     saver.DrawInto(*session.hostWindow);
+    saver.OnLateStartFailure = LateStartFailureAction(session);
     StartSaver(saver, session.settings, session.run);
 }
 

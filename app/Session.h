@@ -50,6 +50,9 @@ struct Session {
     // Held while a saver run asks for a password: the keyboard and the
     // pointer are the saver's, and its window refuses to close.
     std::unique_ptr<ScreenHold> screenHold;
+    // The program's exit code once the loop ends: 1 after a part of the
+    // start-up that ran late failed, else 0.
+    int ExitCode = 0;
     // The link to the lock holder that started this saver; null when none
     // did (no password required, or not a saver run).
     std::unique_ptr<HolderLink> holderLink;

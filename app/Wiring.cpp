@@ -6,6 +6,7 @@
 #include "password/PasswordWindow.h"
 #include "saver/SaverWindow.h"
 #include "settings/SettingsStore.h"
+#include "ui/ErrorReport.h"
 #include "ui/Timer.h"
 
 namespace {
@@ -29,11 +30,22 @@ void ShowPasswordOverSaver(PasswordWindow& window) {
 
 UserActivityActions SaverActivityActions(Session& session) {
     return {
-        [&session] { return session.passwordWindow->isVisible(); },
-        [&session] { session.passwordWindow->PrepareToUnlock(); },
-        [&session] { ShowPasswordOverSaver(*session.passwordWindow); },
+        [&session] { return session.passwordWindow && session.passwordWindow->isVisible(); },
+        [&session] { SaverPasswordWindow(session).PrepareToUnlock(); },
+        [&session] { ShowPasswordOverSaver(SaverPasswordWindow(session)); },
         [&session] { ExitSaverRun(session); },
     };
+}
+
+PasswordWindow& SaverPasswordWindow(Session& session) {
+    if (!session.passwordWindow) {
+        session.passwordWindow = std::make_unique<PasswordWindow>(session.settings);
+        PasswordWindow& password = *session.passwordWindow;
+        password.Actions = PasswordActions(session);
+        password.SetOwnerWindow(session.saverWindow.get());
+        password.hide();
+    }
+    return *session.passwordWindow;
 }
 
 PasswordWindowActions PasswordActions(Session& session) {
@@ -47,6 +59,15 @@ PasswordWindowActions PasswordActions(Session& session) {
         [&session] {
             if (session.saverWindow) session.saverWindow->graceTimer->SetEnabled(true);
         },
+    };
+}
+
+std::function<void(const std::exception& error)> LateStartFailureAction(Session& session) {
+    return [&session](const std::exception& error) {
+        if (session.holderLink) session.holderLink->ReportStartFailed();
+        ShowStartupError(error);
+        session.ExitCode = 1;
+        ExitSaverRun(session);
     };
 }
 

@@ -66,5 +66,5 @@ int main(int argc, char** argv) {
         session.FreeWindows();
     }
     session.LeaveWorkingFolder();
-    return exitCode;
+    return exitCode != 0 ? exitCode : session.ExitCode;
 }

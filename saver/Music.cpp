@@ -5,11 +5,16 @@
 
 void StartMusic(uint8_t music, const NameList& songs, ContentSelection& selection,
                 const MusicPlayerActions& player) {
-    if (music == 0) {
-        return;
-    }
-    const std::string name = selection.PickSong(songs);
-    player.Open(name);
+    const std::string name = PickFirstSong(music, songs, selection);
+    if (!name.empty()) PlaySong(name, player);
+}
+
+std::string PickFirstSong(uint8_t music, const NameList& songs, ContentSelection& selection) {
+    return music == 0 ? std::string() : selection.PickSong(songs);
+}
+
+void PlaySong(const std::string& fileName, const MusicPlayerActions& player) {
+    player.Open(fileName);
     player.Rewind();
     player.Play();
 }

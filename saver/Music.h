@@ -29,6 +29,11 @@ struct MusicPlayerActions {
 void StartMusic(uint8_t music, const NameList& songs, ContentSelection& selection,
                 const MusicPlayerActions& player);
 
+// The two halves of StartMusic. The first picks and extracts the song
+// (empty when the mode is 0); the second opens, rewinds and plays it.
+std::string PickFirstSong(uint8_t music, const NameList& songs, ContentSelection& selection);
+void PlaySong(const std::string& fileName, const MusicPlayerActions& player);
+
 // The end of a play. In the repeating mode the finished song's file is
 // deleted (a failure raises an I/O error) and another random song starts;
 // in modes 0 and 1 nothing happens.

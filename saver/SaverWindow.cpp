@@ -2,8 +2,11 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "audio/MediaPlayer.h"
 #include "display/BlackScreenWindow.h"
@@ -16,6 +19,7 @@
 #include "saver/OrbitFrame.h"
 #include "saver/SaverRun.h"
 #include "settings/Settings.h"
+#include "ui/ErrorReport.h"
 #include "ui/Timer.h"
 
 SaverWindow::SaverWindow(const Settings& settings, SaverRun& run, QWidget* parent)
@@ -35,6 +39,7 @@ SaverWindow::SaverWindow(const Settings& settings, SaverRun& run, QWidget* paren
     frameTimer->OnTimer = [this] { OnFrame(); };
     connect(display, &SaverDisplay::FrameQueued, frameTimer, &FrameTimer::FrameHandedOver);
     connect(display, &SaverDisplay::FrameShown, frameTimer, &FrameTimer::FramePresented);
+    connect(display, &SaverDisplay::FrameShown, this, &SaverWindow::OnFrameShown);
 
     pictureChangeTimer = MakeTimer([this] { OnPictureChange(); });
     backgroundChangeTimer = MakeTimer([this] { OnBackgroundChange(); });
@@ -123,6 +128,31 @@ void SaverWindow::OnFrame() {
     if (!display->CanDraw()) return;
     DrawFrame(display->Buffer(), orbit, settings_.BackGroundEnabled, backgroundSlot, pictures);
     display->Present();
+    drewFrame_ = true;
+}
+
+void SaverWindow::AfterFirstFrame(std::function<void()> task) {
+    afterFirstFrame_.push_back(std::move(task));
+}
+
+void SaverWindow::OnFrameShown() {
+    if (!drewFrame_ || afterFirstFrame_.empty()) return;
+    // Queued: the display reports from inside its paint.
+    QMetaObject::invokeMethod(this, &SaverWindow::RunAfterFirstFrame, Qt::QueuedConnection);
+}
+
+void SaverWindow::RunAfterFirstFrame() {
+    for (std::function<void()>& task : std::exchange(afterFirstFrame_, {})) {
+        try {
+            task();
+        } catch (const std::exception& error) {
+            if (OnLateStartFailure) {
+                OnLateStartFailure(error);
+            } else {
+                ShowDefaultErrorReport(ExceptionMessage(error));
+            }
+        }
+    }
 }
 
 void SaverWindow::OnWindowPaint() {

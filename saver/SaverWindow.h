@@ -7,9 +7,11 @@
 #include <array>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/PictureSlot.h"
 #include "saver/Music.h"
@@ -88,6 +90,13 @@ public:
     // What the reaction to the user needs of the rest of the program;
     // handed in by app/ where the saver run is set up.
     UserActivityActions Activity;
+    // Runs `task` once the first frame the frame step draws has shown,
+    // between two events, after the tasks handed in before it: the parts of
+    // the start-up the first frame need not wait for. An error a task
+    // raises goes to OnLateStartFailure, which ends the run as a start-up
+    // error would, or, without one, to the default error report.
+    void AfterFirstFrame(std::function<void()> task);
+    std::function<void(const std::exception& error)> OnLateStartFailure;
 
     // The window's own input, for the parts the display does not cover or
     // when the window itself has the focus. OnWindowKeyDown gets Qt's key
@@ -107,8 +116,16 @@ private:
     SaverRun& run_;
     // The window drawn into in a hosted run; null in a full-screen run.
     HostWindow* host_ = nullptr;
+    // Whether the frame step has drawn a frame yet.
+    bool drewFrame_ = false;
+    // What waits for the first frame to show, in order.
+    std::vector<std::function<void()>> afterFirstFrame_;
 
     Timer* MakeTimer(std::function<void()> handler);
+    // The display showed a frame: the first drawn one starts the tasks
+    // waiting for it.
+    void OnFrameShown();
+    void RunAfterFirstFrame();
     // A qualifying event: the reaction to the user, with the grace period
     // running while graceTimer is enabled.
     void ReportActivity();

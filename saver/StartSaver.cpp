@@ -44,8 +44,17 @@ void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
 
     selection.SelectArchive(selection.SongsArchive);
     selection.ListSelectedArchive(run.songs);
-    StartMusic(run.PlaysMusic ? settings.Music : 0, run.songs, selection,
-               window.PlayerActions(SaverWindow::SongOpening::AtOnce));
+    // The song is picked and extracted now, so a missing or damaged archive
+    // ends the start-up here. Loading the sound libraries and opening the
+    // song take longer than the rest of the start-up together: that waits
+    // until the first frame has shown, and a failure there still ends the
+    // start-up (see SaverWindow::AfterFirstFrame).
+    const std::string song = PickFirstSong(run.PlaysMusic ? settings.Music : 0, run.songs, selection);
+    if (!song.empty()) {
+        window.AfterFirstFrame([&window, song] {
+            PlaySong(song, window.PlayerActions(SaverWindow::SongOpening::AtOnce));
+        });
+    }
 
     window.frameTimer->SetEnabled(true);
     window.graceTimer->SetEnabled(true);

@@ -1,6 +1,6 @@
 # The lock holder asks for the password itself when the saver cannot run:
 # when there is no saver to start, when its start-up fails (an unreadable
-# "pics.ar": its box shows first), and when it ended more often than three
+# "pics.ar", or a song that cannot be decoded: its box shows first), and when it ended more often than three
 # times a minute, signalled or killed. Its prompt shows a dot for each typed character, takes
 # Backspace, empties the field after a wrong text and ends the lock with
 # the right one (with no stored password, with the empty text), all on a
@@ -117,6 +117,25 @@ held "after the box" "$E2E_WORK/empty.png"
 unlocks "after the box" "Open Sesame" Return
 rmdir "$INSTALL/pics.ar"
 mv "$E2E_WORK/pics.ar" "$INSTALL/pics.ar"
+
+# A song that cannot be decoded fails the start-up only once the first
+# frame has shown, the holder having let its grabs go by then: the box
+# still tells why, the screen stays held, and the holder asks.
+mv "$INSTALL/music.ar" "$E2E_WORK/music.ar"
+echo "not a song" >"$E2E_WORK/bad.ogg"
+e2e_pack "$INSTALL/music.ar" "$E2E_WORK/bad.ogg"
+e2e_set_setting Music 1
+e2e_start /S
+box=$(e2e_wait_window "Application Error" 15) || e2e_fail "no error box for the song"
+grep -q "Not an Ogg Vorbis audio stream" "$E2E_WORK/app.err" || e2e_fail "the song's box: $(cat "$E2E_WORK/app.err")"
+held "the song's box" "$E2E_WORK/box.png"
+e2e_press_return "$box"
+wait_prompt "undecodable song"
+held "after the song's box" "$E2E_WORK/empty.png"
+[ "$(grep -c 'nirra-saver: Exception' "$E2E_WORK/app.err")" = 1 ] || e2e_fail "the failing start-up ran again"
+unlocks "after the song's box" "Open Sesame" Return
+e2e_set_setting Music 0
+mv "$E2E_WORK/music.ar" "$INSTALL/music.ar"
 
 # A saver that ends a fourth time within the minute is not started again.
 # A termination signal to the saver alone is such an end too: only the

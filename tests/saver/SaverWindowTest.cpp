@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,34 @@ TEST_F(SaverWindowTest, FrameAdvancesWhileHiddenButDrawsOnlyWhenShown) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->OnFrame();
     EXPECT_EQ(Pixel(form->display->Buffer(), Orbit.SlotX[0], Orbit.SlotY[0]), 0xf800);
+}
+
+// The parts of the start-up that wait for the first frame run once a frame
+// the frame step drew has shown (the black paints before it do not count),
+// once, in the order handed in; an error goes to the late-start handler and
+// the tasks after it still run.
+TEST_F(SaverWindowTest, WorkAfterTheFirstFrameRunsOnceItShowsInOrder) {
+    std::vector<std::string> ran, failures;
+    form->AfterFirstFrame([&] { ran.push_back("first"); });
+    form->AfterFirstFrame([&] {
+        ran.push_back("failing");
+        throw std::runtime_error("the song cannot open");
+    });
+    form->AfterFirstFrame([&] { ran.push_back("last"); });
+    form->OnLateStartFailure = [&](const std::exception& error) { failures.push_back(error.what()); };
+    form->SetDisplayMode();
+    form->ShowAsMainForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::qWait(100);
+    EXPECT_TRUE(ran.empty()) << "ran before a frame was drawn";
+
+    form->OnFrame();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 3; }, 2000));
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "failing", "last"}));
+    EXPECT_EQ(failures, std::vector<std::string>{"the song cannot open"});
+    form->OnFrame();
+    QTest::qWait(100);
+    EXPECT_EQ(ran.size(), 3u) << "ran again after a later frame";
 }
 
 TEST_F(SaverWindowTest, PaintRestoresTheDisplayToBlack) {
