@@ -3,7 +3,8 @@
 // (RGB565) buffer to 32-bit pixels and scales it, nearest neighbour, in one
 // pass straight into a 32-bit picture (the window's backing store). A source
 // row is converted once however many screen rows show it; the others are
-// copies of the first.
+// copies of the first. The conversion and the writes go eight and four
+// pixels at a time where the processor has SSE2.
 #include <QImage>
 #include <QRect>
 
@@ -22,8 +23,15 @@ public:
 
 private:
     void MapColumns(int sourceWidth, const QRect& target, const QRect& clip);
-    void ScaleRow(const uint16_t* in, uint32_t* out) const;
+    void ScaleRow(const uint16_t* in, uint32_t* out);
 
-    // For each written column, the source column it shows.
+    // The first source column the written columns show, and for each
+    // written column the source column it shows, counted from that one.
+    int firstColumn_ = 0;
     std::vector<int> columns_;
+    // Where every source column shows twice: 0 when the written columns
+    // begin with a first copy, 1 when with a second; -1 for other factors.
+    int doublingPhase_ = -1;
+    // The 32-bit colours of one source row's columns in use.
+    std::vector<uint32_t> widened_;
 };

@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RasterScalerScale,
     testing::Values(ScaleCase{"SameSize", {40, 30}, {0, 0, 40, 30}, {0, 0, 40, 30}},
                     ScaleCase{"DoubledWithBars", {16, 12}, {4, 3, 32, 24}, {0, 0, 40, 30}},
+                    ScaleCase{"DoubledFromASecondCopy", {16, 12}, {4, 3, 32, 24}, {5, 4, 27, 20}},
+                    ScaleCase{"DoubledOddWidth", {13, 7}, {0, 0, 26, 14}, {0, 0, 40, 30}},
                     ScaleCase{"NonIntegerFactor", {10, 8}, {2, 1, 16, 13}, {0, 0, 40, 30}},
                     ScaleCase{"Shrunk", {64, 48}, {0, 0, 40, 30}, {0, 0, 40, 30}},
                     ScaleCase{"ClipCutsThePicture", {16, 12}, {4, 3, 32, 24}, {10, 7, 9, 5}},
