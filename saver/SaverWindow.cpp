@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -132,6 +133,11 @@ void SaverWindow::OnFrame() {
 }
 
 void SaverWindow::AfterFirstFrame(std::function<void()> task) {
+    // A window that never shows a frame (never exposed, or drawn into a host
+    // window that is hidden) still gets its music and the rest in time.
+    if (afterFirstFrame_.empty()) {
+        QTimer::singleShot(FirstFrameWaitMs, this, &SaverWindow::RunAfterFirstFrame);
+    }
     afterFirstFrame_.push_back(std::move(task));
 }
 

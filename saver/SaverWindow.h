@@ -90,13 +90,15 @@ public:
     // What the reaction to the user needs of the rest of the program;
     // handed in by app/ where the saver run is set up.
     UserActivityActions Activity;
-    // Runs `task` once the first frame the frame step draws has shown,
+    // Runs `task` once the first frame the frame step draws has shown (or
+    // FirstFrameWaitMs after the loop starts, should none show by then),
     // between two events, after the tasks handed in before it: the parts of
     // the start-up the first frame need not wait for. An error a task
     // raises goes to OnLateStartFailure, which ends the run as a start-up
     // error would, or, without one, to the default error report.
     void AfterFirstFrame(std::function<void()> task);
     std::function<void(const std::exception& error)> OnLateStartFailure;
+    static constexpr int FirstFrameWaitMs = 1000;
 
     // The window's own input, for the parts the display does not cover or
     // when the window itself has the focus. OnWindowKeyDown gets Qt's key

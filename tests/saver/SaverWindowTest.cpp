@@ -126,6 +126,22 @@ TEST_F(SaverWindowTest, WorkAfterTheFirstFrameRunsOnceItShowsInOrder) {
     EXPECT_EQ(ran.size(), 3u) << "ran again after a later frame";
 }
 
+// A window that never shows a frame still runs that work, once, after a
+// while.
+TEST_F(SaverWindowTest, WorkAfterTheFirstFrameRunsWhenNoFrameShows) {
+    int runs = 0;
+    form->AfterFirstFrame([&] { ++runs; });
+    form->SetDisplayMode();
+    QTest::qWait(SaverWindow::FirstFrameWaitMs / 2);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, SaverWindow::FirstFrameWaitMs * 2));
+    form->ShowAsMainForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->OnFrame();
+    QTest::qWait(100);
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(SaverWindowTest, PaintRestoresTheDisplayToBlack) {
     form->SetDisplayMode();
     form->ShowAsMainForm();
