@@ -125,9 +125,13 @@ e2e_pack() {
     "$BIN_DIR/nirra-ar" create "$@" >/dev/null
 }
 
-# e2e_alive PID: true while PID runs (a zombie counts as ended).
+# e2e_alive PID: true while PID runs (a zombie counts as ended). One look
+# at the process table: a zombie can be reaped between two looks, and a
+# process that ps no longer finds has ended too.
 e2e_alive() {
-    kill -0 "$1" 2>/dev/null && [ "$(ps -o stat= -p "$1" | cut -c1)" != "Z" ]
+    local stat
+    stat=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+    [ -n "$stat" ] && [ "${stat:0:1}" != Z ]
 }
 
 # e2e_variation FILE: how much a picture varies, the standard deviation of
