@@ -10,6 +10,8 @@
 # metafile/ the sample metafiles whole (behind byte 0), and their records
 #           alone, for the harness to put behind headers of its own
 #           (byte 1 EMF, byte 2 placeable WMF)
+# Every kind also gets the inputs kept in regressions/<kind>/ beside this
+# script: inputs a fuzzer once failed on, so each short session runs them.
 set -euo pipefail
 out=$1 packer=$2 regtool=$3 samples=$4
 work=$(mktemp -d)
@@ -120,3 +122,10 @@ printf 'REGEDIT4\n\n[-HKEY_CURRENT_USER\\Software\\Old]\n\n[HKEY_CURRENT_USER\\S
 # a password kept as plain text.
 printf 'PBKDF2-SHA256:1000:000102030405060708090a0b0c0d0e0f:%064d' 0 >"$out/password/hashed"
 printf 'plain password' >"$out/password/plain"
+
+# The inputs the fuzzers once failed on.
+for kept in "$(dirname "$0")"/regressions/*/*; do
+  [ -f "$kept" ] || continue
+  kind=$(basename "$(dirname "$kept")")
+  cp "$kept" "$out/$kind/regression-$(basename "$kept")"
+done

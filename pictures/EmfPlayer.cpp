@@ -476,8 +476,13 @@ void EmfPlayer::Text(const char* record, uint32_t size) {
     std::vector<double> dx;
     const uint32_t perChar = (text.fOptions & U_ETO_PDY) ? 2 : 1;
     if (offDx != 0 && Fits(size, offDx, uint64_t(text.nChars) * perChar, 4)) {
-        const auto* values = reinterpret_cast<const int32_t*>(record + offDx);
-        for (uint32_t i = 0; i < text.nChars; ++i) dx.push_back(values[i * perChar]);
+        // The file puts the spacing anywhere in the record: copied out, as
+        // it need not be aligned.
+        for (uint32_t i = 0; i < text.nChars; ++i) {
+            int32_t value = 0;
+            std::memcpy(&value, record + offDx + size_t(i) * perChar * 4, sizeof value);
+            dx.push_back(value);
+        }
     }
     canvas_->Text(PointOf(text.ptlReference), string, text.fOptions, box, dx);
 }
