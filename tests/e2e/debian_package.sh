@@ -28,8 +28,12 @@ architecture=$(dpkg --print-architecture)
 [ "$(field Version)" = "$version" ] || e2e_fail "Version: $(field Version), the project's is $version"
 [ "$(field Architecture)" = "$architecture" ] || e2e_fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = x11 ] || e2e_fail "Section: $(field Section)"
-field Maintainer | grep -Eq '^[^<]+ <[^>]+@[^>]+>$' || e2e_fail "Maintainer: $(field Maintainer)"
-field Description | head -n1 | grep -q "Nirra Screen Saver" || e2e_fail "Description: $(field Description)"
+# Each field is read whole before it is looked at: a reader that stops at
+# the first line or match would end dpkg-deb with SIGPIPE now and then.
+maintainer_form='^[^<]+ <[^>]+@[^>]+>$'
+[[ "$(field Maintainer)" =~ $maintainer_form ]] || e2e_fail "Maintainer: $(field Maintainer)"
+description=$(field Description)
+[[ "${description%%$'\n'*}" == *"Nirra Screen Saver"* ]] || e2e_fail "Description: $description"
 
 # Depends, as a list of alternative groups, each a list of package names.
 depends=$(field Depends)
@@ -41,7 +45,7 @@ done
 while read -r group; do
     installed=""
     for name in ${group//|/ }; do
-        dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" && installed=$name
+        [ "$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null)" = "install ok installed" ] && installed=$name
     done
     [ -n "$installed" ] || e2e_fail "no package of '$group' is installed here"
 done <<<"$groups"
