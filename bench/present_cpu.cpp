@@ -39,12 +39,13 @@ constexpr double FramesPerSecond = 60;
 struct Mode {
     const char* name;
     const char* loadMeasure;
+    const char* floorMeasure;  // the load against the bare present's
     const char* residentMeasure;
 };
 constexpr Mode Modes[] = {
-    {"640 x 480", "cpu_640x480", "resident_640x480"},
-    {"800 x 600", "cpu_800x600", "resident_800x600"},
-    {"1024 x 768", "cpu_1024x768", "resident_1024x768"},
+    {"640 x 480", "cpu_640x480", "cpu_640x480_vs_floor", "resident_640x480"},
+    {"800 x 600", "cpu_800x600", "cpu_800x600_vs_floor", "resident_800x600"},
+    {"1024 x 768", "cpu_1024x768", "cpu_1024x768_vs_floor", "resident_1024x768"},
 };
 
 // Processor seconds per wall second of the frame step alone at 60 frames a
@@ -148,7 +149,12 @@ int main(int argc, char** argv) {
     const PrivateHome home("bench", {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
     const double baseline = FrameStepLoad();
     std::printf("frame step alone at %.0f fps: %.4f core\n", FramesPerSecond, baseline);
-    PrintFigure("present_floor", BarePresentLoads(xvfb.Pid(), seconds, QSize(1280, 1024)));
+    const std::vector<double> floorLoads = BarePresentLoads(xvfb.Pid(), seconds, QSize(1280, 1024));
+    PrintFigure("present_floor", floorLoads);
+    // The machine's own speed and its neighbours' load move the plain
+    // figures from run to run; set against the floor of the same run they
+    // say what the saver adds to any present.
+    const double floor = MedianOf(floorLoads);
     // The saver lies in the build folder, one above the benchmarks.
     const std::string saver = InstallDirectory() + "../nirra-saver";
     for (int mode = 0; mode < 3; ++mode) {
@@ -161,6 +167,9 @@ int main(int argc, char** argv) {
         std::printf("ratio saver / frame step = %.2f, ratio X server / frame step = %.2f\n",
                     run.saver / baseline, run.server / baseline);
         PrintFigure(Modes[mode].loadMeasure, run.sliceLoads);
+        std::vector<double> againstFloor;
+        for (const double load : run.sliceLoads) againstFloor.push_back(load / floor);
+        PrintFigure(Modes[mode].floorMeasure, againstFloor);
         PrintFigure(Modes[mode].residentMeasure, run.sliceResident);
     }
     return 0;
