@@ -4,7 +4,7 @@
 # and backgrounds every 200 ms, under random input (mouse moves, keys, wrong
 # passwords, Esc, Cancel), then checks: it never ended nor showed an error,
 # its resident memory did not grow once settled (see below), its open file
-# descriptors (the song's file aside) are as many as after the settling, its
+# descriptors (the song's file aside) are no more than after the settling, its
 # working folder holds at most the current song, and SIGTERM ends it
 # cleanly. With the password required the saver runs under the lock holder:
 # the figures are the saver's own process, which must be the same one from
@@ -85,7 +85,10 @@ rss() { awk '/^VmRSS/ {print $2}' "/proc/$saver/status"; }
 working_folder() { readlink -f "$(ls -d "$XDG_RUNTIME_DIR"/nirra-saver-* 2>/dev/null | head -n1)"; }
 # Open file descriptors, less those of files in the working folder: a WAV
 # song is read from its file as it plays, a MIDI song is read whole when it
-# opens, so whether the current song holds one depends on the song.
+# opens, so whether the current song holds one depends on the song. Other
+# descriptors come and go too (a worker thread's wakeup descriptor lives as
+# long as the thread), so, like the memory, the count is the least over
+# each window: a leaked descriptor stays in every later reading.
 fds() {
     local fd count=0 folder
     folder=$(working_folder)
@@ -126,7 +129,7 @@ rss_without_midi() {
 least() { [ -z "$1" ] || [ "$2" -lt "$1" ] && echo "$2" || echo "$1"; }
 
 start=$SECONDS
-base_rss= base_fds= end_rss=
+base_rss= base_fds= end_rss= end_fds=
 # The run ends at its time once both windows hold a reading; a window spent
 # wholly in a MIDI song is drawn out, by a minute at most.
 while [ $((SECONDS - start)) -lt "$duration" ] ||
@@ -135,7 +138,11 @@ while [ $((SECONDS - start)) -lt "$duration" ] ||
     alive || fail "the saver ended after $elapsed s: $(tail -n3 "$work/app.err")"
     [ -z "$(error_box)" ] || fail "an error box after $elapsed s: $(tail -n3 "$work/app.err")"
     if [ "$elapsed" -ge "$settle" ]; then
-        [ -n "$base_fds" ] || base_fds=$(fds)
+        if [ "$elapsed" -lt $((settle + window)) ] || [ -z "$base_fds" ]; then
+            base_fds=$(least "$base_fds" "$(fds)")
+        elif [ "$elapsed" -ge $((duration - window)) ]; then
+            end_fds=$(least "$end_fds" "$(fds)")
+        fi
         reading=$(rss_without_midi)
         if [ -n "$reading" ]; then
             if [ "$elapsed" -lt $((settle + window)) ] || [ -z "$base_rss" ]; then
@@ -150,7 +157,7 @@ while [ $((SECONDS - start)) -lt "$duration" ] ||
 done
 alive || fail "the saver ended at the close of the run"
 [ -n "$base_rss" ] && [ -n "$end_rss" ] || fail "no reading of the memory without a MIDI song"
-end_fds=$(fds)
+end_fds=$(least "$end_fds" "$(fds)")
 growth=$((end_rss - base_rss))
 
 # The working folder: at most the current song. A change may be between
@@ -179,7 +186,7 @@ grep -q . "$work/app.err" && fail "the saver wrote to stderr: $(head -n3 "$work/
 
 echo "soak: ${duration} s; least RSS ${base_rss} kB over ${window} s after ${settle} s," \
      "${end_rss} kB over the last ${window} s" \
-     "(grew $growth kB); open fds $base_fds then $end_fds; working folder: ${left:-empty}"
+     "(grew $growth kB); least open fds $base_fds then $end_fds; working folder: ${left:-empty}"
 [ "$growth" -le "$growth_bound" ] || fail "resident memory grew by $growth kB (bound $growth_bound kB)"
-[ "$end_fds" = "$base_fds" ] || fail "open file descriptors went from $base_fds to $end_fds"
+[ "$end_fds" -le "$base_fds" ] || fail "open file descriptors went from $base_fds to $end_fds"
 echo "soak: passed"
