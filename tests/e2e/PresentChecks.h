@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "display/SaverDisplay.h"
+#include "saver/SaverWindow.h"
 #include "ui/Application.h"
 
 namespace present_checks {
@@ -40,6 +41,21 @@ inline void ShowFrames(Application& app, SaverDisplay& display, int frames) {
         app.processEvents(QEventLoop::AllEvents, 50);
     }
     QObject::disconnect(counting);
+}
+
+// Sets the saver window's display up, paints the pattern into its buffer,
+// shows the window and three frames. False, and says so, when the display
+// did not take the present asked for (OpenGL or the raster painter).
+inline bool ShowPattern(Application& app, SaverWindow& form, bool openGL) {
+    form.SetDisplayMode();
+    if (form.display->UsesOpenGL() != openGL) {
+        std::printf("present: expected %s\n", openGL ? "OpenGL" : "raster");
+        return false;
+    }
+    PaintPattern(form.display->Buffer());
+    form.ShowAsMainForm();
+    ShowFrames(app, *form.display, 3);
+    return true;
 }
 
 // Prints what the pixel at (x, y) is and whether `test` takes it.

@@ -140,6 +140,23 @@ e2e_variation() {
     convert "$1" -colorspace gray -format '%[fx:standard_deviation]' info:
 }
 
+# e2e_saver_shows_pictures WHICH SECONDS: starts "$NIRRA /S" (WHICH names
+# the saver in the messages), checks that its screen is not blank after the
+# grace period, and that a typed character ends it with 0 within SECONDS.
+e2e_saver_shows_pictures() {
+    e2e_start /S
+    e2e_wait_window "Nirra Screen Saver" 15 >/dev/null ||
+        e2e_fail "no saver window: $(cat "$E2E_WORK/app.err")"
+    sleep 2.5
+    e2e_screenshot "$E2E_WORK/saving.png"
+    local variation
+    variation=$(e2e_variation "$E2E_WORK/saving.png")
+    awk "BEGIN { exit !($variation > 0.05) }" || e2e_fail "the screen is nearly blank ($variation)"
+    xdotool type x
+    e2e_wait_exit "$APP_PID" "$2"
+    [ "$EXIT_CODE" = 0 ] || e2e_fail "the $1 saver ended with '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
+}
+
 # e2e_changed_pixels A B: how many pixels of two screenshots differ.
 e2e_changed_pixels() {
     compare -metric AE "$1" "$2" null: 2>&1 || true

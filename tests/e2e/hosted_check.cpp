@@ -66,14 +66,7 @@ int main(int argc, char** argv) {
     HostWindow hostWindow(host);
     SaverWindow form(settings, run);
     form.DrawInto(hostWindow);
-    form.SetDisplayMode();
-    if (form.display->UsesOpenGL() != openGL) {
-        std::printf("present: expected %s\n", openGL ? "OpenGL" : "raster");
-        return 1;
-    }
-    PaintPattern(form.display->Buffer());
-    form.ShowAsMainForm();
-    ShowFrames(app, *form.display, 3);
+    if (!ShowPattern(app, form, openGL)) return 1;
 
     // The host is 320 x 240 at (100, 100): the buffer fills it exactly.
     QImage screen = Screen();

@@ -45,16 +45,7 @@ e2e_start /P
 e2e_wait_exit "$APP_PID" 10
 [ "$EXIT_CODE" = 0 ] || e2e_fail "/P through the link ended with '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
 
-e2e_start /S
-e2e_wait_window "Nirra Screen Saver" 15 >/dev/null ||
-    e2e_fail "no saver window: $(cat "$E2E_WORK/app.err")"
-sleep 2.5
-e2e_screenshot "$E2E_WORK/saving.png"
-variation=$(e2e_variation "$E2E_WORK/saving.png")
-awk "BEGIN { exit !($variation > 0.05) }" || e2e_fail "the screen is nearly blank ($variation)"
-xdotool type x
-e2e_wait_exit "$APP_PID" 3
-[ "$EXIT_CODE" = 0 ] || e2e_fail "the installed saver ended with '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
+e2e_saver_shows_pictures installed 3
 "$root/bin/nirra-reg" query 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v InstallDir |
     grep -qF "$root/lib/nirra-saver/" || e2e_fail "the install folder recorded is not the real one"
 

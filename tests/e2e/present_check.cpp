@@ -35,14 +35,7 @@ int main(int argc, char** argv) {
     settings.ScreenMode = 0;  // a 640 x 480 buffer, 4:3 on a wider screen
     SaverRun run;
     SaverWindow form(settings, run);
-    form.SetDisplayMode();
-    if (form.display->UsesOpenGL() != openGL) {
-        std::printf("present: expected %s\n", openGL ? "OpenGL" : "raster");
-        return 1;
-    }
-    PaintPattern(form.display->Buffer());
-    form.ShowAsMainForm();
-    ShowFrames(app, *form.display, 3);
+    if (!ShowPattern(app, form, openGL)) return 1;
     if (brokenShader) {
         if (form.display->UsesOpenGL()) {
             std::printf("present: still on OpenGL without a shader program\n");
