@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,8 +43,24 @@ void HolderLink::ReportWorkingFolder(const std::string& path) {
     (void)!send(socket_, message.data(), message.size(), MSG_NOSIGNAL);
 }
 
-void HolderLink::ReportRunStarted() {
-    Send(HolderMessage::RunStarted);
+void HolderLink::ReportRunStarted(int displayConnection, uint32_t displayClient) {
+    if (socket_ < 0) return;
+    std::string text = ClientText::Format(HolderMessage::RunStarted, displayClient);
+    iovec data{text.data(), text.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    if (displayConnection >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* rights = CMSG_FIRSTHDR(&message);
+        rights->cmsg_level = SOL_SOCKET;
+        rights->cmsg_type = SCM_RIGHTS;
+        rights->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(rights), &displayConnection, sizeof(int));
+    }
+    (void)!sendmsg(socket_, &message, MSG_NOSIGNAL);
 }
 
 void HolderLink::ReportStartFailed() {
@@ -68,9 +86,22 @@ void HolderLink::OnReadable() {
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
         if (count <= 0) return OnHolderGone();
         for (ssize_t i = 0; i < count; ++i) {
-            if (buffer[i] == static_cast<char>(HolderMessage::GrabsFree) && OnGrabsFree) OnGrabsFree();
+            if (readingHandOver_) {
+                readingHandOver_ = handOverClient_.Take(buffer[i]);
+                // A client the holder could not name is none: nothing is ended.
+                if (!readingHandOver_ && OnHandOver) OnHandOver(handOverClient_.Value());
+            } else if (buffer[i] == static_cast<char>(HolderMessage::HandOver)) {
+                readingHandOver_ = true;
+                handOverClient_.Begin();
+            }
         }
     }
+}
+
+bool HolderLink::HolderAlive() const {
+    if (socket_ < 0) return false;
+    pollfd link{socket_, POLLRDHUP, 0};
+    return poll(&link, 1, 0) >= 0 && !(link.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
 }
 
 void HolderLink::OnHolderGone() {
@@ -79,4 +110,5 @@ void HolderLink::OnHolderGone() {
     notifier_->setEnabled(false);
     close(socket_);
     socket_ = -1;
+    if (OnGone) OnGone();
 }

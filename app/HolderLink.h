@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QSocketNotifier>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "holder/ClientText.h"
 #include "holder/HolderProtocol.h"
 
 class HolderLink : public QObject {
@@ -28,18 +30,24 @@ public:
     // The run's private working folder, for the holder to remove should
     // the saver die.
     void ReportWorkingFolder(const std::string& path);
-    // The run is up and takes the grabs now.
-    void ReportRunStarted();
+    // The run is up and takes the grabs now. `displayConnection`, the
+    // descriptor of the X connection that will hold them (-1 for none),
+    // goes along for the holder to keep open, and `displayClient` names
+    // that connection's client by one of its resources (HolderProtocol.h).
+    void ReportRunStarted(int displayConnection, uint32_t displayClient);
     // The start-up failed; its error box shows next.
     void ReportStartFailed();
     // The right password was typed.
     void ReportUnlocked();
 
-    // Whether the holder is still there.
-    bool HolderAlive() const { return socket_ >= 0; }
+    // Whether the holder is still there, by a fresh look at the socket.
+    bool HolderAlive() const;
 
-    // The holder has let its grabs go: the saver's own are taken at once.
-    std::function<void()> OnGrabsFree;
+    // The holder hands its grabs over: the saver ends the holder's grab
+    // connection, the X client named, and takes its own in one server grab.
+    std::function<void(uint32_t grabClient)> OnHandOver;
+    // The holder has ended: the saver holds the screen alone.
+    std::function<void()> OnGone;
 
 private:
     void Send(HolderMessage message);
@@ -47,5 +55,7 @@ private:
     void OnHolderGone();
 
     int socket_;
+    bool readingHandOver_ = false;  // the bytes that come are a hand-over's client
+    ClientText handOverClient_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };

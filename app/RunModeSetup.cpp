@@ -78,12 +78,23 @@ void SetUpSaver(Session& session) {
         if (session.holderLink) session.holderLink->ReportStartFailed();
         throw;
     }
-    if (session.holderLink) {
-        session.holderLink->OnGrabsFree = [&session] {
-            if (session.screenHold) session.screenHold->TakeGrabsNow();
-        };
-        session.holderLink->ReportRunStarted();
-    }
+    if (!session.holderLink) return;
+    HolderLink& link = *session.holderLink;
+    if (!session.screenHold) return link.ReportRunStarted(-1, 0);
+    // The holder keeps its grabs until the saver window is on the screen
+    // and can take them at once.
+    link.OnHandOver = [&session](uint32_t grabClient) {
+        if (!session.screenHold) return;
+        session.screenHold->TakeGrabsFrom(grabClient, [&session] {
+            return session.holderLink && session.holderLink->HolderAlive();
+        });
+    };
+    link.OnGone = [&session] {
+        if (session.screenHold) session.screenHold->TakeGrabsNow();
+    };
+    session.screenHold->AwaitHandOver([&link, hold = session.screenHold.get()] {
+        link.ReportRunStarted(ScreenHold::ConnectionDescriptor(), hold->ConnectionResource());
+    });
 }
 
 void SetUpHostedRun(Session& session, uint32_t window, bool preview) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <xcb/xcb.h>
 
 #include "ui/Application.h"
@@ -88,6 +89,15 @@ ScreenHold::ScreenHold(QWidget* holder) : holder_(holder) {
     if (holder_ && holder_->isVisible()) NoteShown(holder_);
 }
 
+int ScreenHold::ConnectionDescriptor() {
+    xcb_connection_t* connection = Connection();
+    return connection ? xcb_get_file_descriptor(connection) : -1;
+}
+
+uint32_t ScreenHold::ConnectionResource() const {
+    return Connection() && holder_ ? static_cast<uint32_t>(holder_->winId()) : 0;
+}
+
 ScreenHold::~ScreenHold() {
     if (qApp) qApp->removeEventFilter(this);
     Release();
@@ -157,6 +167,48 @@ void ScreenHold::Renew() {
     Regrab();
 }
 
+void ScreenHold::AwaitHandOver(std::function<void()> ready) {
+    handOverReady_ = std::move(ready);
+    renew_.stop();
+    Renew();
+}
+
+void ScreenHold::TakeGrabsNow() {
+    handOverReady_ = nullptr;
+    if (!renew_.isActive()) renew_.start(kRenewMs);
+    Renew();
+}
+
+void ScreenHold::TakeGrabsFrom(uint32_t client, const std::function<bool()>& stillThere) {
+    xcb_connection_t* connection = Connection();
+    if (!connection || client == 0) return TakeGrabsNow();
+    handOverReady_ = nullptr;
+    if (!renew_.isActive()) renew_.start(kRenewMs);
+    xcb_grab_server(connection);
+    // A round trip: the server grab is in force before the look.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    if (stillThere()) xcb_kill_client(connection, client);
+    Renew();
+    xcb_ungrab_server(connection);
+    xcb_flush(connection);
+}
+
+ScreenHold::Outcome ScreenHold::ReadyForHandOver() {
+    xcb_connection_t* connection = Connection();
+    const auto window = static_cast<xcb_window_t>(holder_->winId());
+    MapIfUnmapped(connection, window);
+    auto cookie = xcb_get_window_attributes(connection, window);
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(connection, cookie, nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    if (!viewable) return Outcome::Retry;
+    // Called once; the grabs come with the holder's hand-over.
+    auto ready = std::exchange(handOverReady_, [] {});
+    ready();
+    return Outcome::Held;
+}
+
 ScreenHold::Outcome ScreenHold::TryGrabs() {
     xcb_connection_t* connection = Connection();
     QWidget* wanted = KeyboardWindow();
@@ -165,6 +217,7 @@ ScreenHold::Outcome ScreenHold::TryGrabs() {
         // the screen yet: its Show brings the grabs.
         return Outcome::Held;
     }
+    if (handOverReady_) return ReadyForHandOver();
     if (!pointerHeld_) {
         const auto holder = static_cast<xcb_window_t>(holder_->winId());
         pointerHeld_ = GrabPointer(connection, holder);
@@ -180,6 +233,11 @@ ScreenHold::Outcome ScreenHold::TryGrabs() {
 }
 
 void ScreenHold::ScheduleRetry() {
+    if (handOverReady_) {
+        // Waiting for the holding window to show, not for another program.
+        retry_.start(kQuickRetryMs);
+        return;
+    }
     if (quickRetriesLeft_ > 0) {
         --quickRetriesLeft_;
         retry_.start(kQuickRetryMs);

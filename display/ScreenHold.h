@@ -17,6 +17,10 @@
 // and every half second while nothing else retries them, and a holding
 // window that someone unmapped is mapped again.
 //
+// Under the lock holder the grabs are the holder's until the saver window
+// is on the screen; the holder then hands them over (TakeGrabsFrom), with no
+// moment in which they lie free.
+//
 // Where there is no X11 display (Qt's offscreen platform in the unit tests)
 // nothing is grabbed, but the close is still refused.
 #include <QObject>
@@ -25,6 +29,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ScreenHold : public QObject {
@@ -50,9 +55,25 @@ public:
     bool Holding() const;
     // The window that gets the keyboard now.
     QWidget* KeyboardWindow() const;
+    // Under a lock holder, the grabs are the holder's until it hands them
+    // over: the saver takes none, and once the holding window is on the
+    // screen (where a grab can be taken at once) calls `ready`, once.
+    void AwaitHandOver(std::function<void()> ready);
     // Takes both grabs at once rather than at the next retry: the lock
-    // holder has just let its own go.
-    void TakeGrabsNow() { Renew(); }
+    // holder has ended.
+    void TakeGrabsNow();
+    // The lock holder hands its grabs over: in one server grab, the X
+    // client `client` that holds them is ended (when `stillThere` says it
+    // is still the holder's) and ours are taken, so no other program can
+    // take the input in between.
+    void TakeGrabsFrom(uint32_t client, const std::function<bool()>& stillThere);
+    // The descriptor of the X connection that holds the grabs, -1 where
+    // there is none.
+    static int ConnectionDescriptor();
+    // A resource of that connection that lives as long as the run (the
+    // holding window): what names its client to KillClient; 0 where there
+    // is none.
+    uint32_t ConnectionResource() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +87,9 @@ private:
     // Takes both grabs anew, whatever we believe we hold.
     void Renew();
     Outcome TryGrabs();
+    // While a hand-over is awaited: whether the holding window is viewable,
+    // telling the holder when it first is.
+    Outcome ReadyForHandOver();
     void ScheduleRetry();
     void Release();
 
@@ -77,6 +101,7 @@ private:
     QTimer renew_;
     int quickRetriesLeft_ = kQuickRetryCount;
     bool reportedWait_ = false;
+    std::function<void()> handOverReady_;  // set while the holder's grabs are awaited
     bool pointerHeld_ = false;
     uint32_t keyboardHolder_ = 0;  // the X window that has the keyboard grab, 0 none
 };

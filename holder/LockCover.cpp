@@ -62,22 +62,59 @@ void LockCover::FitRoot() {
                       static_cast<unsigned>(root.height));
 }
 
+GrabConnection& LockCover::Grabs() {
+    if (!grabs_ || !grabs_->Usable()) grabs_ = std::make_unique<GrabConnection>(DisplayString(display_));
+    return *grabs_;
+}
+
 bool LockCover::TakeGrabs() {
     // Taken anew even while we believe we hold them: the server may have
     // ended a grab without telling us (a window unmapped, a break key).
-    pointerHeld_ = XGrabPointer(display_, window_, False,
-                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                GrabModeAsync, GrabModeAsync, None, blankCursor_,
-                                CurrentTime) == GrabSuccess;
-    keyboardHeld_ = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync,
-                                  CurrentTime) == GrabSuccess;
+    Grabs().Grab(static_cast<uint32_t>(window_), static_cast<uint32_t>(blankCursor_), pointerHeld_,
+                 keyboardHeld_);
+    return HoldsGrabs();
+}
+
+bool LockCover::TakeGrabsFrom(uint32_t client, const std::function<bool()>& stillThere) {
+    Grabs().TakeOver(client, stillThere, static_cast<uint32_t>(window_),
+                     static_cast<uint32_t>(blankCursor_), pointerHeld_, keyboardHeld_);
     return HoldsGrabs();
 }
 
 void LockCover::ReleaseGrabs() {
-    XUngrabKeyboard(display_, CurrentTime);
-    XUngrabPointer(display_, CurrentTime);
-    XSync(display_, False);
+    if (grabs_) grabs_->Ungrab();
     keyboardHeld_ = false;
     pointerHeld_ = false;
+}
+
+uint32_t LockCover::HandOverGrabs() {
+    keyboardHeld_ = false;
+    pointerHeld_ = false;
+    return Grabs().Client();
+}
+
+int LockCover::GrabDescriptor() const {
+    return grabs_ ? grabs_->Descriptor() : -1;
+}
+
+void LockCover::TakeGrabEvents(const std::function<void(XKeyEvent&)>& onKeyPress) {
+    if (!grabs_) return;
+    grabs_->TakeEvents([this, &onKeyPress](uint8_t keycode, uint16_t state, uint32_t time) {
+        XKeyEvent key{};
+        key.type = KeyPress;
+        key.display = display_;
+        key.window = window_;
+        key.root = DefaultRootWindow(display_);
+        key.time = time;
+        key.state = state;
+        key.keycode = keycode;
+        key.same_screen = True;
+        onKeyPress(key);
+    });
+    if (!grabs_->Usable()) {
+        // Ended by the saver taking the grabs over (or by the server).
+        grabs_.reset();
+        keyboardHeld_ = false;
+        pointerHeld_ = false;
+    }
 }

@@ -2,8 +2,15 @@
 // The holder's cover: one black override-redirect window over the whole
 // root window, so over every monitor and the gaps between them, without a
 // pointer. Override-redirect, because no window manager may frame, move or
-// close it. The keyboard and pointer grabs the holder takes are taken on it.
+// close it. The keyboard and pointer grabs the holder takes are taken on it,
+// through a connection of their own (GrabConnection).
 #include <X11/Xlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "holder/GrabConnection.h"
 
 class LockCover {
 public:
@@ -23,18 +30,36 @@ public:
     // Follows the root window's size (monitors added, removed or resized).
     void FitRoot();
 
-    // Takes the keyboard and the pointer on the cover. True when both are
+    // Takes the keyboard and the pointer on the cover, on the grab
+    // connection (a new one when the last was ended). True when both are
     // held; a grab another client holds is refused and tried again later.
     bool TakeGrabs();
-    // Lets both grabs go and waits until the server has done it, so the
-    // saver's own grab that follows cannot be refused because of ours.
+    // Ends the X client `client` (a dead saver's, whose grabs stand while
+    // the holder keeps its connection open) and takes the grabs, with no
+    // moment between for another client; see GrabConnection::TakeOver.
+    bool TakeGrabsFrom(uint32_t client, const std::function<bool()>& stillThere);
+    // Lets both grabs go and waits until the server has done it.
     void ReleaseGrabs();
+    // The saver takes the grabs over by ending the grab connection, whose
+    // client this is; from now on the holder counts them as not held.
+    uint32_t HandOverGrabs();
     bool HoldsGrabs() const { return keyboardHeld_ && pointerHeld_; }
 
+    // The grab connection's descriptor to poll, -1 while there is none.
+    int GrabDescriptor() const;
+    // Takes what arrived on the grab connection: each key press, as an
+    // event of the cover's display, goes to `onKeyPress`. A connection that
+    // was ended (the saver took the grabs over) is let go.
+    void TakeGrabEvents(const std::function<void(XKeyEvent&)>& onKeyPress);
+
 private:
+    // The grab connection, made anew when there is none or it was ended.
+    GrabConnection& Grabs();
+
     Display* display_;
     Window window_ = 0;
     Cursor blankCursor_ = 0;
+    std::unique_ptr<GrabConnection> grabs_;
     bool keyboardHeld_ = false;
     bool pointerHeld_ = false;
 };

@@ -56,6 +56,8 @@ int LockHolder::Run() {
     TryGrabs();
     while (exitCode_ < 0) {
         OnXEvents();
+        // Events read while waiting for a grab's answer are queued already.
+        if (exitCode_ < 0) OnGrabEvents();
         if (exitCode_ >= 0) break;
         WaitForInput();
     }
@@ -66,12 +68,14 @@ int LockHolder::Run() {
 
 void LockHolder::WaitForInput() {
     XFlush(display_);
-    pollfd fds[3] = {{ConnectionNumber(display_), POLLIN, 0},
+    pollfd fds[4] = {{ConnectionNumber(display_), POLLIN, 0},
                      {signals_.Descriptor(), POLLIN, 0},
-                     {saver_.Socket(), POLLIN, 0}};
-    if (poll(fds, 3, PollTimeoutMs()) < 0) return;
+                     {saver_.Socket(), POLLIN, 0},
+                     {cover_.GrabDescriptor(), POLLIN, 0}};
+    if (poll(fds, 4, PollTimeoutMs()) < 0) return;
     if (fds[1].revents) OnSignals();
     if (fds[2].revents && exitCode_ < 0) OnSaverInput();
+    if (fds[3].revents && exitCode_ < 0) OnGrabEvents();
     if (exitCode_ < 0) OnTimers();
 }
 
@@ -110,9 +114,10 @@ void LockHolder::OnMessage(HolderMessage message) {
     if (ending_) return;
     switch (message) {
     case HolderMessage::RunStarted:
+        // The saver ends the grab connection and takes the grabs in one
+        // server grab of its own.
         wantGrabs_ = false;
-        cover_.ReleaseGrabs();
-        saver_.Send(HolderMessage::GrabsFree);
+        saver_.SendHandOver(cover_.HandOverGrabs());
         break;
     case HolderMessage::StartFailed:
         // The start-up error box needs the keyboard and the pointer.
@@ -130,17 +135,42 @@ void LockHolder::OnMessage(HolderMessage message) {
 
 void LockHolder::OnSaverGone() {
     // Seen through the socket's end or the process's, whichever comes first.
-    if (unlocked_ || ending_ || runGone_) return;
+    if (unlocked_ || ending_ || runGone_) return saver_.LetDisplayConnectionGo();
     runGone_ = true;
     deathSeen_ = Clock::now();
     if (wantGrabs_ && cover_.HoldsGrabs()) {
+        saver_.LetDisplayConnectionGo();
         heldAfterMs_ = 0;  // it died before it took the screen over
         return;
     }
     deathUnheld_ = true;
     wantGrabs_ = true;
     grabTries_ = 0;
-    TryGrabs();
+    TakeOverFromDeadSaver();
+}
+
+void LockHolder::TakeOverFromDeadSaver() {
+    // The dead saver's grabs last as long as its X connection, which the
+    // holder's copy keeps open: that client is ended and the grabs taken in
+    // one server grab, with no moment in which another client could take
+    // the input. Without the copy (a saver that never sent it), the grabs
+    // are tried as they come.
+    const uint32_t client = saver_.DisplayClient();
+    if (client == 0) {
+        saver_.LetDisplayConnectionGo();
+        return TryGrabs();
+    }
+    // Looked at inside the server grab: a connection the server has closed
+    // frees its client's number for another program.
+    const bool held = cover_.TakeGrabsFrom(client, [this] { return saver_.DisplayConnectionOpen(); });
+    saver_.LetDisplayConnectionGo();
+    AfterGrabTry(held);
+}
+
+void LockHolder::OnGrabEvents() {
+    cover_.TakeGrabEvents([this](XKeyEvent& key) {
+        if (exitCode_ < 0 && prompt_ && prompt_->OnKeyPress(key)) Finish(0);
+    });
 }
 
 void LockHolder::OnSaverEnded(int status) {
@@ -213,7 +243,11 @@ void LockHolder::OnTimers() {
 }
 
 void LockHolder::TryGrabs() {
-    if (cover_.TakeGrabs()) {
+    AfterGrabTry(cover_.TakeGrabs());
+}
+
+void LockHolder::AfterGrabTry(bool held) {
+    if (held) {
         grabTries_ = 0;
         nextGrab_ = Clock::now() + kRenew;
         OnGrabsHeld();

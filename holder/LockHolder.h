@@ -48,11 +48,14 @@ private:
     void OnSaverInput();
     void OnMessage(HolderMessage message);
     void OnSaverGone();
+    void TakeOverFromDeadSaver();
     void OnSaverEnded(int status);
     void OnXEvents();
     void OnXEvent(XEvent& event);
     void OnTimers();
     void TryGrabs();
+    void AfterGrabTry(bool held);
+    void OnGrabEvents();
     void OnGrabsHeld();
     void StartSaver();
     void ShowPrompt(const char* why);

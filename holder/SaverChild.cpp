@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,10 +16,12 @@
 
 SaverChild::~SaverChild() {
     CloseSocket();
+    LetDisplayConnectionGo();
 }
 
 bool SaverChild::Start(InstanceLock& lock) {
     CloseSocket();
+    LetDisplayConnectionGo();
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
     const pid_t pid = fork();
@@ -37,7 +42,7 @@ bool SaverChild::Start(InstanceLock& lock) {
     }
     close(pair[1]);
     folder_.clear();
-    readingFolder_ = false;
+    reading_ = Reading::Messages;
     fcntl(pair[0], F_SETFL, O_NONBLOCK);
     socket_ = pair[0];
     pid_ = pid;
@@ -47,12 +52,43 @@ bool SaverChild::Start(InstanceLock& lock) {
 long SaverChild::ReadSome(char* buffer, unsigned long size) {
     if (socket_ < 0) return -1;
     for (;;) {
-        const ssize_t count = read(socket_, buffer, size);
+        iovec data{buffer, size};
+        alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
+        msghdr message{};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t count = recvmsg(socket_, &message, MSG_CMSG_CLOEXEC);
+        if (count > 0) TakeDescriptors(message);
         if (count >= 0) return count;
         if (errno == EINTR) continue;
         // Nothing yet; a reset connection is an end like any other.
         return errno == EAGAIN || errno == EWOULDBLOCK ? -1 : 0;
     }
+}
+
+void SaverChild::TakeDescriptors(msghdr& message) {
+    for (cmsghdr* part = CMSG_FIRSTHDR(&message); part; part = CMSG_NXTHDR(&message, part)) {
+        if (part->cmsg_level != SOL_SOCKET || part->cmsg_type != SCM_RIGHTS) continue;
+        const size_t count = (part->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(part) + i * sizeof(int), sizeof fd);
+            struct stat info {};
+            if (display_ < 0 && fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode)) {
+                display_ = fd;
+            } else {
+                close(fd);
+            }
+        }
+    }
+}
+
+void SaverChild::LetDisplayConnectionGo() {
+    if (display_ >= 0) close(display_);
+    display_ = -1;
+    displayClient_ = 0;
 }
 
 bool SaverChild::TakeFolderByte(char byte) {
@@ -62,10 +98,18 @@ bool SaverChild::TakeFolderByte(char byte) {
     return true;
 }
 
-void SaverChild::Send(HolderMessage message) {
+bool SaverChild::DisplayConnectionOpen() const {
+    if (display_ < 0) return false;
+    // The server closing its end (or the saver shutting the connection
+    // down) shows as a hang-up on the copy.
+    pollfd copy{display_, POLLRDHUP, 0};
+    return poll(&copy, 1, 0) >= 0 && !(copy.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+}
+
+void SaverChild::SendHandOver(uint32_t grabClient) {
     if (socket_ < 0) return;
-    const char byte = static_cast<char>(message);
-    (void)!send(socket_, &byte, 1, MSG_NOSIGNAL);
+    const std::string message = ClientText::Format(HolderMessage::HandOver, grabClient);
+    (void)!send(socket_, message.data(), message.size(), MSG_NOSIGNAL);
 }
 
 void SaverChild::Signal(int signal) {
@@ -76,6 +120,7 @@ bool SaverChild::Reap(int& status) {
     if (pid_ <= 0) return false;
     if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
     pid_ = 0;
+    LetDisplayConnectionGo();
     return true;
 }
 

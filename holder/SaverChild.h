@@ -4,10 +4,13 @@
 // nothing else of the holder's: the signals unblocked, the holder's X
 // connection and the sleep lock of an idle watcher closed. What the saver
 // says comes in as HolderMessage bytes; the end of the socket means it died.
+#include <sys/socket.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
+#include "holder/ClientText.h"
 #include "holder/HolderProtocol.h"
 
 class InstanceLock;
@@ -36,8 +39,20 @@ public:
     // the socket closes it and returns false.
     template <class OnMessage>
     bool ReadMessages(OnMessage&& onMessage);
-    // Sends one message; a saver that has gone is not an error.
-    void Send(HolderMessage message);
+    // Tells the saver to take the grabs over from the X client `grabClient`
+    // (HolderProtocol.h); a saver that has gone is not an error.
+    void SendHandOver(uint32_t grabClient);
+
+    // Closes the holder's copy of the saver's X connection (see
+    // HolderProtocol.h). Once the saver has ended, this is what ends its
+    // grabs.
+    void LetDisplayConnectionGo();
+    // Whether the holder's copy of the saver's X connection is still a
+    // connection the server serves: the client it names is the saver's.
+    bool DisplayConnectionOpen() const;
+    // The saver's X client as the saver named it (by a resource of its
+    // connection), 0 when it named none.
+    uint32_t DisplayClient() const { return displayClient_; }
 
     // Sends a signal to the running saver.
     void Signal(int signal);
@@ -47,19 +62,28 @@ public:
 
 private:
     // Reads up to `size` bytes: the count, 0 at the end, -1 when nothing is
-    // there yet.
+    // there yet. A descriptor that comes with them is kept (TakeDescriptors).
     long ReadSome(char* buffer, unsigned long size);
+    // Keeps the first socket the saver sent as its X connection; anything
+    // else that came along is closed.
+    void TakeDescriptors(msghdr& message);
     void CloseSocket();
 
     // Takes one byte of a working folder's path; false once the path is
     // whole.
     bool TakeFolderByte(char byte);
 
+    // What the bytes that come are.
+    enum class Reading { Messages, Folder, Client };
+
     std::string program_;
     pid_t pid_ = 0;
     int socket_ = -1;
+    int display_ = -1;             // the holder's copy of the saver's X connection
+    uint32_t displayClient_ = 0;   // the saver's X client, 0 for none
     std::string folder_;           // the run's working folder
-    bool readingFolder_ = false;  // the bytes that come are the folder's path
+    Reading reading_ = Reading::Messages;
+    ClientText client_;            // the X client that comes with RunStarted
 };
 
 template <class OnMessage>
@@ -73,13 +97,22 @@ bool SaverChild::ReadMessages(OnMessage&& onMessage) {
             return false;
         }
         for (long i = 0; i < count; ++i) {
-            if (readingFolder_) {
-                readingFolder_ = TakeFolderByte(buffer[i]);
-            } else if (buffer[i] == static_cast<char>(HolderMessage::WorkingFolder)) {
-                readingFolder_ = true;
+            const char byte = buffer[i];
+            if (reading_ == Reading::Folder) {
+                if (!TakeFolderByte(byte)) reading_ = Reading::Messages;
+            } else if (reading_ == Reading::Client) {
+                if (client_.Take(byte)) continue;
+                reading_ = Reading::Messages;
+                displayClient_ = client_.Value();
+                onMessage(HolderMessage::RunStarted);
+            } else if (byte == static_cast<char>(HolderMessage::WorkingFolder)) {
+                reading_ = Reading::Folder;
                 folder_.clear();
+            } else if (byte == static_cast<char>(HolderMessage::RunStarted)) {
+                reading_ = Reading::Client;
+                client_.Begin();
             } else {
-                onMessage(static_cast<HolderMessage>(buffer[i]));
+                onMessage(static_cast<HolderMessage>(byte));
             }
         }
     }

@@ -1,7 +1,8 @@
 # With a password required, "/S" runs as the lock holder and the saver it
 # starts. A saver that crashes, aborts or is killed never shows the desktop
 # (a window of a known colour under everything) nor lets another client
-# grab the keyboard: the holder grabs at once, the saver comes back, and its
+# grab the keyboard, not for a moment: the holder takes the grabs over, the
+# saver comes back and takes them from the holder, and its
 # right password ends both with 0. A window that maps itself above the lock
 # is covered again within a second, a second "/S" ends at once, SIGTERM,
 # SIGINT and SIGHUP to the holder end both in order, and a saver whose
@@ -74,8 +75,14 @@ unlock_with_password() {
 }
 
 # A crash, an abort and a kill of the saver: three restarts, as many as a
-# minute allows.
+# minute allows. Another client tries to grab the keyboard once a
+# millisecond all the while: the grabs pass from the dead saver to the
+# holder and from the holder to the new saver without a moment between.
 start_lock "crashes"
+"$PROBE" contend 60 >"$E2E_WORK/contend.out" &
+contender=$!
+E2E_PIDS+=("$contender")
+for _ in $(seq 50); do [ -s "$E2E_WORK/contend.out" ] && break; sleep 0.1; done
 for signal in SEGV ABRT KILL; do
     dead=$SAVER_PID
     kill -"$signal" "$dead"
@@ -101,6 +108,11 @@ for signal in SEGV ABRT KILL; do
     done
     saver_window "$SAVER_PID" || e2e_fail "no saver window after SIG$signal"
 done
+sleep 1  # the last hand-over
+kill -TERM "$contender"
+wait "$contender" || true
+[ "$(tail -n1 "$E2E_WORK/contend.out")" = 0 ] ||
+    e2e_fail "another client got the keyboard $(tail -n1 "$E2E_WORK/contend.out") times"
 grep -q "the saver ended (killed by signal 11" "$E2E_WORK/app.err" ||
     e2e_fail "the holder did not tell of the crash: $(cat "$E2E_WORK/app.err")"
 unlock_with_password "after the crashes"

@@ -19,10 +19,17 @@
 //                                grabs the keyboard, prints the outcome and
 //                                keeps the grab for SECONDS; exit 1 when it
 //                                did not get it
+//   x11_probe contend SECONDS    tries to grab the keyboard once a
+//                                millisecond, letting go of each grab it
+//                                gets, until SIGTERM or SECONDS; prints
+//                                "ready" once its first try is answered,
+//                                then at its end how many grabs it got
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -47,6 +54,29 @@ int GrabKeyboard(Display* display) {
     if (status == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
     XSync(display, False);
     return status == GrabSuccess ? 0 : 1;
+}
+
+volatile std::sig_atomic_t contendEnds = 0;
+
+int Contend(Display* display, unsigned seconds) {
+    std::signal(SIGTERM, [](int) { contendEnds = 1; });
+    const time_t end = time(nullptr) + static_cast<time_t>(seconds);
+    long got = 0;
+    for (bool first = true; !contendEnds && time(nullptr) < end; first = false) {
+        if (XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime) == GrabSuccess) {
+            ++got;
+            XUngrabKeyboard(display, CurrentTime);
+        }
+        XSync(display, False);
+        if (first) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+        usleep(1000);
+    }
+    std::printf("%ld\n", got);
+    return 0;
 }
 
 int RequestClose(Display* display, Window window) {
@@ -139,11 +169,14 @@ int main(int argc, char** argv) {
     } else if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "paint") == 0) {
         result = PaintScreen(display, argv[2], static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)),
                              argc == 5 && std::strcmp(argv[4], "popup") == 0);
+    } else if (argc == 3 && std::strcmp(argv[1], "contend") == 0) {
+        result = Contend(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
     } else if (argc == 3 && std::strcmp(argv[1], "hold-keyboard") == 0) {
         result = HoldKeyboard(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
     } else {
         std::fprintf(stderr, "usage: x11_probe grab-keyboard | close WINDOW | window SECONDS | "
-                             "host SECONDS | paint COLOUR SECONDS [popup] | hold-keyboard SECONDS\n");
+                             "host SECONDS | paint COLOUR SECONDS [popup] | hold-keyboard SECONDS | "
+                             "contend SECONDS\n");
     }
     XCloseDisplay(display);
     return result;
