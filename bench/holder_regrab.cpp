@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/FigureLine.h"
 #include "bench/PrivateXvfb.h"
 #include "bench/ProcessFigures.h"
 #include "registry/Registry.h"
@@ -177,9 +178,10 @@ int main(int argc, char** argv) {
     Display* probe = XOpenDisplay(nullptr);
     if (!probe) return 1;
     const std::string log = home.Path() + "/holder.log";
-    std::vector<double> bare, openUntil;
+    std::vector<double> bare, openUntil, roundGaps;
     int gaps = 0;
     for (int round = 0; round < rounds; ++round) {
+        const int gapsBefore = gaps;
         const pid_t holder = StartLock(log);
         pid_t saver = WaitForSaver(holder, 0);
         if (round == 0 && saver) IdleFigures(holder, saver);
@@ -195,6 +197,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int i = 0; i < 3; ++i) bare.push_back(BareGrab(probe));
+        roundGaps.push_back(gaps - gapsBefore);
     }
     XCloseDisplay(probe);
     const std::vector<double> held = HeldAgainFigures(log);
@@ -210,5 +213,7 @@ int main(int argc, char** argv) {
                 openUntil.empty() ? 0 : *std::max_element(openUntil.begin(), openUntil.end()));
     std::printf("ratio held again / bare grab = %.1f of the medians\n",
                 Median(bare) > 0 ? Median(held) / Median(bare) : 0);
+    PrintFigure("held_again", held);
+    PrintFigure("lock_open_grabs", roundGaps);
     return 0;
 }

@@ -34,18 +34,21 @@ done
 google_short="--benchmark_color=false --benchmark_repetitions=5 --benchmark_min_time=0.05"
 google_full="--benchmark_color=false --benchmark_repetitions=15"
 benches=(frame_step jpeg_load metafile_decode password_check archive_extract frame_pacing
-         saver_run present_cpu first_light unlock_latency music_gap music_cpu song_change)
+         saver_run present_cpu first_light unlock_latency holder_regrab music_gap music_cpu
+         song_change)
 declare -A short_arguments=(
   [frame_step]=$google_short [jpeg_load]=$google_short [metafile_decode]=$google_short
   [password_check]=$google_short [archive_extract]=$google_short
   [frame_pacing]="5" [saver_run]="6 own --intervals=$intervals" [present_cpu]="4"
-  [first_light]="5" [unlock_latency]="5" [music_gap]="8" [music_cpu]="5 2" [song_change]="5"
+  [first_light]="5" [unlock_latency]="5" [holder_regrab]="2" [music_gap]="8" [music_cpu]="5 2"
+  [song_change]="5"
 )
 declare -A full_arguments=(
   [frame_step]=$google_full [jpeg_load]=$google_full [metafile_decode]=$google_full
   [password_check]="--benchmark_color=false --benchmark_repetitions=9" [archive_extract]=$google_full
   [frame_pacing]="20" [saver_run]="20 own --intervals=$intervals" [present_cpu]="20"
-  [first_light]="15" [unlock_latency]="9" [music_gap]="24" [music_cpu]="15 3" [song_change]="10"
+  [first_light]="15" [unlock_latency]="9" [holder_regrab]="5" [music_gap]="24" [music_cpu]="15 3"
+  [song_change]="10"
 )
 
 if [ ${#selected[@]} -eq 0 ]; then
