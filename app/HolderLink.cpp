@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "system/SocketPeerOpen.h"
 
 std::unique_ptr<HolderLink> HolderLink::FromEnvironment() {
     const char* named = std::getenv(kHolderSocketVariable);
@@ -99,9 +100,7 @@ void HolderLink::OnReadable() {
 }
 
 bool HolderLink::HolderAlive() const {
-    if (socket_ < 0) return false;
-    pollfd link{socket_, POLLRDHUP, 0};
-    return poll(&link, 1, 0) >= 0 && !(link.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+    return SocketPeerOpen(socket_);
 }
 
 void HolderLink::OnHolderGone() {

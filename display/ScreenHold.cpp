@@ -182,13 +182,11 @@ void ScreenHold::TakeGrabsNow() {
 void ScreenHold::TakeGrabsFrom(uint32_t client, const std::function<bool()>& stillThere) {
     xcb_connection_t* connection = Connection();
     if (!connection || client == 0) return TakeGrabsNow();
-    handOverReady_ = nullptr;
-    if (!renew_.isActive()) renew_.start(kRenewMs);
     xcb_grab_server(connection);
     // A round trip: the server grab is in force before the look.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     if (stillThere()) xcb_kill_client(connection, client);
-    Renew();
+    TakeGrabsNow();
     xcb_ungrab_server(connection);
     xcb_flush(connection);
 }

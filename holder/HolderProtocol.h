@@ -24,9 +24,10 @@
 // saver's end is inherited and named in NIRRA_HOLDER_FD; the instance lock's
 // descriptor is inherited as well (InstanceLock::PassOnExec), so the pair is
 // one instance and a second "/S" still ends at once. Each message is one
-// byte (HolderMessage), some followed by a text that ends in a zero byte. Nothing but a message ends the lock: the saver's
-// exit code, a signal or a crash never reads as an unlock, and an end of
-// the socket (the saver died) is a death.
+// byte (HolderMessage), some followed by a text that ends in a zero byte.
+// Nothing but a message ends the lock: the saver's exit code, a signal or a
+// crash never reads as an unlock, and an end of the socket (the saver died)
+// is a death.
 //
 //   saver → holder  WorkingFolder  followed by the full path of the run's
 //                                private working folder and a zero byte:

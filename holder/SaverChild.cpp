@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +12,7 @@
 
 #include "holder/SignalEvents.h"
 #include "system/InstanceLock.h"
+#include "system/SocketPeerOpen.h"
 
 SaverChild::~SaverChild() {
     CloseSocket();
@@ -99,11 +99,9 @@ bool SaverChild::TakeFolderByte(char byte) {
 }
 
 bool SaverChild::DisplayConnectionOpen() const {
-    if (display_ < 0) return false;
     // The server closing its end (or the saver shutting the connection
     // down) shows as a hang-up on the copy.
-    pollfd copy{display_, POLLRDHUP, 0};
-    return poll(&copy, 1, 0) >= 0 && !(copy.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+    return SocketPeerOpen(display_);
 }
 
 void SaverChild::SendHandOver(uint32_t grabClient) {
