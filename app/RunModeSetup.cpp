@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "app/HolderLink.h"
+#include "lock/HolderLink.h"
 #include "app/Session.h"
 #include "app/Wiring.h"
 #include "controlpanel/ControlPanel.h"
 #include "display/HostWindow.h"
 #include "display/SaverDisplay.h"
 #include "display/ScreenCovers.h"
-#include "display/ScreenHold.h"
+#include "lock/ScreenHold.h"
 #include "password/PasswordWindow.h"
 #include "saver/SaverWindow.h"
 #include "saver/StartSaver.h"

@@ -1,10 +1,10 @@
 #include "app/Session.h"
 
-#include "app/HolderLink.h"
+#include "lock/HolderLink.h"
 #include "controlpanel/ControlPanel.h"
 #include "display/HostWindow.h"
 #include "display/ScreenCovers.h"
-#include "display/ScreenHold.h"
+#include "lock/ScreenHold.h"
 #include "password/PasswordWindow.h"
 #include "saver/SaverWindow.h"
 #include "system/InstanceLock.h"

@@ -1,6 +1,6 @@
 #include "app/Wiring.h"
 
-#include "app/HolderLink.h"
+#include "lock/HolderLink.h"
 #include "app/Session.h"
 #include "display/ScreenCovers.h"
 #include "password/PasswordWindow.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/HolderHandOver.h"
+#include "lock/HolderHandOver.h"
 #include "app/RunMode.h"
 #include "app/RunModeSetup.h"
 #include "app/Session.h"

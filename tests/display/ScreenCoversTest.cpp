@@ -13,7 +13,7 @@
 
 #include "display/CoverWindow.h"
 #include "display/ScreenCovers.h"
-#include "display/ScreenHold.h"
+#include "lock/ScreenHold.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "holder/RestartBudget.h"
+#include "lock/RestartBudget.h"
 
 namespace {
 

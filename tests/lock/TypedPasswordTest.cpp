@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "holder/TypedPassword.h"
+#include "lock/TypedPassword.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "display/ScreenHold.h"
+#include "lock/ScreenHold.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 

@@ -1,4 +1,4 @@
-#include "app/HolderHandOver.h"
+#include "lock/HolderHandOver.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "holder/HolderProtocol.h"
+#include "lock/HolderProtocol.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "system/InstallDirectory.h"

@@ -1,4 +1,4 @@
-#include "holder/HolderPrompt.h"
+#include "lock/HolderPrompt.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
@@ -9,7 +9,7 @@
 #include <exception>
 #include <string>
 
-#include "holder/PromptKeys.h"
+#include "lock/PromptKeys.h"
 #include "passwordhash/PasswordHash.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "holder/ClientText.h"
-#include "holder/HolderProtocol.h"
+#include "lock/ClientText.h"
+#include "lock/HolderProtocol.h"
 
 class InstanceLock;
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "holder/GrabConnection.h"
+#include "lock/GrabConnection.h"
 
 class LockCover {
 public:

@@ -8,7 +8,7 @@
 // each check.
 #include <X11/Xlib.h>
 
-#include "holder/TypedPassword.h"
+#include "lock/TypedPassword.h"
 
 class HolderPrompt {
 public:

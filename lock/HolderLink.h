@@ -1,6 +1,6 @@
 #pragma once
 // The saver's end of its link to the lock holder that started it (see
-// holder/HolderProtocol.h): it tells the holder that the run took the
+// lock/HolderProtocol.h): it tells the holder that the run took the
 // screen over, that its start-up failed, or that the right password was
 // typed, and hears when the holder has let its grabs go. When the holder
 // ends, the saver goes on holding the screen alone, as it does without one.
@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "holder/ClientText.h"
-#include "holder/HolderProtocol.h"
+#include "lock/ClientText.h"
+#include "lock/HolderProtocol.h"
 
 class HolderLink : public QObject {
     Q_OBJECT

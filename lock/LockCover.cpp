@@ -1,4 +1,4 @@
-#include "holder/LockCover.h"
+#include "lock/LockCover.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

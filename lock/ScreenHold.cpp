@@ -1,4 +1,4 @@
-#include "display/ScreenHold.h"
+#include "lock/ScreenHold.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "holder/LockHolder.h"
+#include "lock/LockHolder.h"
 #include "system/InstallDirectory.h"
 #include "system/InstanceLock.h"
 

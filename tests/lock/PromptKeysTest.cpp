@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "holder/PromptKeys.h"
+#include "lock/PromptKeys.h"
 
 namespace {
 

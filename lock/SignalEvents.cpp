@@ -1,4 +1,4 @@
-#include "holder/SignalEvents.h"
+#include "lock/SignalEvents.h"
 
 #include <csignal>
 #include <sys/signalfd.h>

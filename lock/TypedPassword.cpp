@@ -1,4 +1,4 @@
-#include "holder/TypedPassword.h"
+#include "lock/TypedPassword.h"
 
 #include <cstring>
 #include <sys/mman.h>

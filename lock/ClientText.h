@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "holder/HolderProtocol.h"
+#include "lock/HolderProtocol.h"
 
 class ClientText {
 public:

@@ -1,4 +1,4 @@
-#include "holder/LockHolder.h"
+#include "lock/LockHolder.h"
 
 #include <csignal>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "holder/HolderPrompt.h"
+#include "lock/HolderPrompt.h"
 #include "system/PrivateWorkDir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "holder/RestartBudget.h"
+#include "lock/RestartBudget.h"
 
 bool RestartBudget::TryTake(Clock::time_point now) {
     Forget(now);

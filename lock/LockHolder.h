@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "holder/HolderProtocol.h"
-#include "holder/LockCover.h"
-#include "holder/RestartBudget.h"
-#include "holder/SaverChild.h"
-#include "holder/SignalEvents.h"
-#include "holder/StackGuard.h"
+#include "lock/HolderProtocol.h"
+#include "lock/LockCover.h"
+#include "lock/RestartBudget.h"
+#include "lock/SaverChild.h"
+#include "lock/SignalEvents.h"
+#include "lock/StackGuard.h"
 
 class HolderPrompt;
 class InstanceLock;

@@ -1,4 +1,4 @@
-#include "holder/SaverChild.h"
+#include "lock/SaverChild.h"
 
 #include <cerrno>
 #include <csignal>
@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "holder/SignalEvents.h"
+#include "lock/SignalEvents.h"
 #include "system/InstanceLock.h"
 #include "system/SocketPeerOpen.h"
 

@@ -3,7 +3,7 @@
 // keypad's) submits, Backspace takes the last character away, a key that
 // types a character adds it; every other key does nothing. The keys are X
 // keysyms, after the keyboard's modifiers were applied (XLookupString).
-#include "holder/TypedPassword.h"
+#include "lock/TypedPassword.h"
 
 enum class PromptKeyResult { Ignored, Edited, Submitted };
 

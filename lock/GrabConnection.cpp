@@ -1,4 +1,4 @@
-#include "holder/GrabConnection.h"
+#include "lock/GrabConnection.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "holder/PromptKeys.h"
+#include "lock/PromptKeys.h"
 
 #include <X11/keysym.h>
 

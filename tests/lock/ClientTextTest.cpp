@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "holder/ClientText.h"
+#include "lock/ClientText.h"
 
 namespace {
 

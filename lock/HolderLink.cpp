@@ -1,4 +1,4 @@
-#include "app/HolderLink.h"
+#include "lock/HolderLink.h"
 
 #include <cerrno>
 #include <cstdio>

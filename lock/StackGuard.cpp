@@ -1,4 +1,4 @@
-#include "holder/StackGuard.h"
+#include "lock/StackGuard.h"
 
 #include <X11/Xatom.h>
 
