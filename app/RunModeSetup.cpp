@@ -1,11 +1,16 @@
 #include "app/RunModeSetup.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <memory>
 
 #include "lock/HolderLink.h"
 #include "app/Session.h"
 #include "app/Wiring.h"
 #include "controlpanel/ControlPanel.h"
+#include "display/BlackScreenWindow.h"
 #include "display/HostWindow.h"
 #include "display/SaverDisplay.h"
 #include "display/ScreenCovers.h"
@@ -61,40 +66,41 @@ void SetUpSaverRun(Session& session) {
     StartSaver(saver, session.settings, session.run);
     session.screenCovers = std::make_unique<ScreenCovers>(&saver);
     ForwardCoverInput(*session.screenCovers, saver);
+    // Under the lock holder the run always asks for the password, should
+    // the flag have changed since the holder read it: only the holder's own
+    // check ends the lock.
+    if (session.holderLink) session.settings.PasswordEnabled = true;
     if (session.settings.PasswordEnabled) {
         session.screenHold = std::make_unique<ScreenHold>(&saver);
     }
 }
 
+// Under the lock holder, a failed start-up's box gets the input, and only
+// the box: a black window of its own under it takes the holder's grabs over
+// as soon as it is on the screen.
+void HoldForStartFailure(Session& session) {
+    if (!session.holderLink) return;
+    session.startFailureCover = std::make_unique<QWidget>();
+    QWidget& cover = *session.startFailureCover;
+    MakeBlackScreenWindow(cover);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) cover.setGeometry(screen->geometry());
+    cover.show();
+    session.screenHold = std::make_unique<ScreenHold>(&cover);
+    session.holderLink->HoldForStartFailure(*session.screenHold);
+}
+
 }  // namespace
 
 void SetUpSaver(Session& session) {
-    // Under the lock holder, the holder hears how the start-up went: the
-    // run takes the screen over, or its error box needs the input.
     session.holderLink = HolderLink::FromEnvironment();
     try {
         SetUpSaverRun(session);
     } catch (...) {
-        if (session.holderLink) session.holderLink->ReportStartFailed();
+        session.screenHold.reset();
+        HoldForStartFailure(session);
         throw;
     }
-    if (!session.holderLink) return;
-    HolderLink& link = *session.holderLink;
-    if (!session.screenHold) return link.ReportRunStarted(-1, 0);
-    // The holder keeps its grabs until the saver window is on the screen
-    // and can take them at once.
-    link.OnHandOver = [&session](uint32_t grabClient) {
-        if (!session.screenHold) return;
-        session.screenHold->TakeGrabsFrom(grabClient, [&session] {
-            return session.holderLink && session.holderLink->HolderAlive();
-        });
-    };
-    link.OnGone = [&session] {
-        if (session.screenHold) session.screenHold->TakeGrabsNow();
-    };
-    session.screenHold->AwaitHandOver([&link, hold = session.screenHold.get()] {
-        link.ReportRunStarted(ScreenHold::ConnectionDescriptor(), hold->ConnectionResource());
-    });
+    if (session.holderLink) session.holderLink->HoldScreenWith(*session.screenHold);
 }
 
 void SetUpHostedRun(Session& session, uint32_t window, bool preview) {

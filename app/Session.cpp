@@ -1,7 +1,9 @@
 #include "app/Session.h"
 
-#include "lock/HolderLink.h"
+#include <QWidget>
+
 #include "controlpanel/ControlPanel.h"
+#include "lock/HolderLink.h"
 #include "display/HostWindow.h"
 #include "display/ScreenCovers.h"
 #include "lock/ScreenHold.h"
@@ -16,8 +18,13 @@ Session::~Session() {
     LeaveWorkingFolder();
 }
 
+bool Session::LeavesScreenToHolder(int exitCode) const {
+    return exitCode != 0 && holderLink && holderLink->Linked();
+}
+
 void Session::FreeWindows() {
     screenHold.reset();
+    startFailureCover.reset();
     screenCovers.reset();
     saverWindow.reset();
     hostWindow.reset();

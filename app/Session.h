@@ -13,6 +13,7 @@ class HolderLink;
 class HostWindow;
 class InstanceLock;
 class PasswordWindow;
+class QWidget;
 class SaverWindow;
 class ScreenCovers;
 class ScreenHold;
@@ -32,6 +33,12 @@ struct Session {
     // Removes the saver run's private working folder with whatever is left
     // in it.
     void LeaveWorkingFolder();
+    // Whether a run that ends with `exitCode` leaves the screen to the lock
+    // holder: a failed start-up under a holder that is still there. Its
+    // windows and grabs then stay until the process's end, which the holder
+    // takes them over from; freeing them first would leave the input free
+    // for a moment.
+    bool LeavesScreenToHolder(int exitCode) const;
 
     // The user's settings, loaded by the run mode that needs them.
     Settings settings;
@@ -50,6 +57,9 @@ struct Session {
     // Held while a saver run asks for a password: the keyboard and the
     // pointer are the saver's, and its window refuses to close.
     std::unique_ptr<ScreenHold> screenHold;
+    // Under the lock holder, the black window under a failed start-up's
+    // box, which holds the screen for it.
+    std::unique_ptr<QWidget> startFailureCover;
     // The program's exit code once the loop ends: 1 after a part of the
     // start-up that ran late failed, else 0.
     int ExitCode = 0;

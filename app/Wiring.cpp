@@ -49,22 +49,30 @@ PasswordWindow& SaverPasswordWindow(Session& session) {
 }
 
 PasswordWindowActions PasswordActions(Session& session) {
-    return {
-        [&session] {
-            // The right password: only this tells the lock holder to end.
-            if (session.holderLink) session.holderLink->ReportUnlocked();
-            ExitSaverRun(session);
-        },
-        [&session] { SaveSettings(session.settings); },
-        [&session] {
-            if (session.saverWindow) session.saverWindow->graceTimer->SetEnabled(true);
-        },
+    PasswordWindowActions actions{
+        .ExitSaver = [&session] { ExitSaverRun(session); },
+        .SaveSettings = [&session] { SaveSettings(session.settings); },
+        .StartGracePeriod =
+            [&session] {
+                if (session.saverWindow) session.saverWindow->graceTimer->SetEnabled(true);
+            },
+        .AskHolder = nullptr,
     };
+    if (!session.holderLink) return actions;
+    // Under the lock holder the holder checks, from the stored form it
+    // reads itself; its verdict alone ends the lock.
+    actions.AskHolder = [&session](const std::string& typed, std::function<void(HolderVerdict)> answer) {
+        session.holderLink->Check(typed, [answer = std::move(answer)](HolderLink::Verdict verdict) {
+            if (!verdict) return answer(HolderVerdict::NoHolder);
+            answer(*verdict ? HolderVerdict::Right : HolderVerdict::Wrong);
+        });
+    };
+    return actions;
 }
 
 std::function<void(const std::exception& error)> LateStartFailureAction(Session& session) {
     return [&session](const std::exception& error) {
-        if (session.holderLink) session.holderLink->ReportStartFailed();
+        if (session.holderLink) session.holderLink->ReportLateStartFailure();
         ShowStartupError(error);
         session.ExitCode = 1;
         ExitSaverRun(session);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 #include "lock/HolderHandOver.h"
 #include "app/RunMode.h"
@@ -60,11 +61,15 @@ int main(int argc, char** argv) {
     TerminationSignals stopSignals;
 
     Session session;
-    const int exitCode = RunGuardedStartup([&] { SetUpRunMode(choice, session); });
-    if (exitCode == 0) {
-        app.Run();
-        session.FreeWindows();
+    const int startCode = RunGuardedStartup([&] { SetUpRunMode(choice, session); });
+    if (startCode == 0) app.Run();
+    const int exitCode = startCode != 0 ? startCode : session.ExitCode;
+    if (session.LeavesScreenToHolder(exitCode)) {
+        session.LeaveWorkingFolder();
+        std::fflush(nullptr);
+        _exit(exitCode);
     }
+    session.FreeWindows();
     session.LeaveWorkingFolder();
-    return exitCode != 0 ? exitCode : session.ExitCode;
+    return exitCode;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "lock/GrabTakeOver.h"
+
 namespace {
 
 // A round trip: every request sent before it has been carried out.
@@ -57,16 +59,10 @@ void GrabConnection::Grab(uint32_t window, uint32_t cursor, bool& pointer, bool&
 
 void GrabConnection::TakeOver(uint32_t client, const std::function<bool()>& stillThere,
                               uint32_t window, uint32_t cursor, bool& pointer, bool& keyboard) {
-    if (!Usable()) {
-        pointer = keyboard = false;
-        return;
-    }
-    xcb_grab_server(connection_);
-    Sync(connection_);
-    if (stillThere()) xcb_kill_client(connection_, client);
-    Grab(window, cursor, pointer, keyboard);
-    xcb_ungrab_server(connection_);
-    xcb_flush(connection_);
+    pointer = keyboard = false;
+    if (!Usable()) return;
+    TakeGrabsOver(connection_, client, stillThere,
+                  [&] { Grab(window, cursor, pointer, keyboard); });
 }
 
 void GrabConnection::Ungrab() {
@@ -76,10 +72,13 @@ void GrabConnection::Ungrab() {
     Sync(connection_);
 }
 
-void GrabConnection::TakeEvents(
-    const std::function<void(uint8_t keycode, uint16_t state, uint32_t time)>& onKeyPress) {
-    if (!connection_) return;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+bool GrabConnection::TakeEvents(
+    int limit, const std::function<void(uint8_t keycode, uint16_t state, uint32_t time)>& onKeyPress) {
+    if (!connection_) return false;
+    for (int taken = 0;; ++taken) {
+        if (taken == limit) return true;
+        xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+        if (!event) return false;
         if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
             const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
             onKeyPress(key->detail, key->state, key->time);

@@ -43,8 +43,11 @@ public:
     void Ungrab();
 
     // Hands each key press that came on this connection to `onKeyPress`
-    // (its key code and modifier state); other events are dropped.
-    void TakeEvents(const std::function<void(uint8_t keycode, uint16_t state, uint32_t time)>& onKeyPress);
+    // (its key code and modifier state), at most `limit` events; other
+    // events are dropped. True when the limit stopped it, so more may be
+    // queued.
+    bool TakeEvents(int limit,
+                    const std::function<void(uint8_t keycode, uint16_t state, uint32_t time)>& onKeyPress);
 
 private:
     xcb_connection_t* connection_ = nullptr;

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "lock/HolderProtocol.h"
+#include "lock/LockProtocol.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "system/InstallDirectory.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Whether "/S" runs as the saver alone or as the lock holder and the saver
-// it starts (lock/HolderProtocol.h).
+// it starts (lock/LockProtocol.h).
 class InstanceLock;
 
 // With the desktop's password flag on, this process becomes the lock

@@ -8,8 +8,34 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
+#include "lock/ScreenHold.h"
 #include "system/SocketPeerOpen.h"
+
+namespace {
+
+// Sends `text` with the descriptor `fd` along (SCM_RIGHTS); -1 sends none.
+void SendWithDescriptor(int socket, const std::string& text, int fd) {
+    iovec data{const_cast<char*>(text.data()), text.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    if (fd >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* rights = CMSG_FIRSTHDR(&message);
+        rights->cmsg_level = SOL_SOCKET;
+        rights->cmsg_type = SCM_RIGHTS;
+        rights->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(rights), &fd, sizeof(int));
+    }
+    // A holder that has gone is no error: the saver holds the screen alone.
+    (void)!sendmsg(socket, &message, MSG_NOSIGNAL);
+}
+
+}  // namespace
 
 std::unique_ptr<HolderLink> HolderLink::FromEnvironment() {
     const char* named = std::getenv(kHolderSocketVariable);
@@ -38,65 +64,83 @@ HolderLink::~HolderLink() {
 }
 
 void HolderLink::ReportWorkingFolder(const std::string& path) {
+    Send(EncodeLockMessage(LockMessage::WorkingFolder, path));
+}
+
+void HolderLink::HoldScreenWith(ScreenHold& hold) {
+    AwaitHandOver(hold, LockMessage::RunStarted);
+}
+
+void HolderLink::HoldForStartFailure(ScreenHold& hold) {
+    AwaitHandOver(hold, LockMessage::StartFailed);
+}
+
+void HolderLink::AwaitHandOver(ScreenHold& hold, LockMessage report) {
+    hold_ = &hold;
+    hold.LeaveGrabsAtEnd();
+    if (socket_ < 0) return hold.TakeGrabsNow();
+    // The holder keeps its grabs until the hold's window is on the screen
+    // and can take them at once.
+    hold.AwaitHandOver([this, report, &hold] {
+        if (socket_ < 0) return;
+        SendWithDescriptor(socket_, EncodeLockMessage(report, ClientPayload(hold.ConnectionResource())),
+                           ScreenHold::ConnectionDescriptor());
+    });
+}
+
+void HolderLink::ReportLateStartFailure() {
+    Send(EncodeLockMessage(LockMessage::StartFailed, {}));
+}
+
+void HolderLink::Check(std::string_view typed, std::function<void(Verdict)> answer) {
+    if (socket_ < 0 || answer_) {
+        // Answered from the loop, as the holder's verdict would be.
+        QMetaObject::invokeMethod(this, [answer = std::move(answer)] { answer(std::nullopt); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    answer_ = std::move(answer);
+    std::string message = EncodeLockMessage(LockMessage::CheckPassword, typed);
+    Send(message);
+    explicit_bzero(message.data(), message.size());
+}
+
+void HolderLink::Send(const std::string& message) {
     if (socket_ < 0) return;
-    std::string message = static_cast<char>(HolderMessage::WorkingFolder) + path;
-    message += '\0';
     (void)!send(socket_, message.data(), message.size(), MSG_NOSIGNAL);
 }
 
-void HolderLink::ReportRunStarted(int displayConnection, uint32_t displayClient) {
-    if (socket_ < 0) return;
-    std::string text = ClientText::Format(HolderMessage::RunStarted, displayClient);
-    iovec data{text.data(), text.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    if (displayConnection >= 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* rights = CMSG_FIRSTHDR(&message);
-        rights->cmsg_level = SOL_SOCKET;
-        rights->cmsg_type = SCM_RIGHTS;
-        rights->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(rights), &displayConnection, sizeof(int));
-    }
-    (void)!sendmsg(socket_, &message, MSG_NOSIGNAL);
-}
-
-void HolderLink::ReportStartFailed() {
-    Send(HolderMessage::StartFailed);
-}
-
-void HolderLink::ReportUnlocked() {
-    Send(HolderMessage::Unlocked);
-}
-
-void HolderLink::Send(HolderMessage message) {
-    if (socket_ < 0) return;
-    const char byte = static_cast<char>(message);
-    // A holder that has gone is no error: the saver holds the screen alone.
-    (void)!send(socket_, &byte, 1, MSG_NOSIGNAL);
-}
-
 void HolderLink::OnReadable() {
-    char buffer[16];
+    char buffer[64];
     for (;;) {
         const ssize_t count = read(socket_, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
         if (count <= 0) return OnHolderGone();
-        for (ssize_t i = 0; i < count; ++i) {
-            if (readingHandOver_) {
-                readingHandOver_ = handOverClient_.Take(buffer[i]);
-                // A client the holder could not name is none: nothing is ended.
-                if (!readingHandOver_ && OnHandOver) OnHandOver(handOverClient_.Value());
-            } else if (buffer[i] == static_cast<char>(HolderMessage::HandOver)) {
-                readingHandOver_ = true;
-                handOverClient_.Begin();
-            }
-        }
+        const bool intact = reader_.Feed(buffer, static_cast<size_t>(count),
+                                         [this](LockMessage kind, std::string_view payload) {
+                                             OnMessage(kind, payload);
+                                         });
+        if (!intact) return OnHolderGone();
+        if (socket_ < 0) return;
     }
+}
+
+void HolderLink::OnMessage(LockMessage kind, std::string_view payload) {
+    switch (kind) {
+    case LockMessage::HandOver:
+        // A client the holder could not name is none: nothing is ended.
+        if (hold_) hold_->TakeGrabsFrom(ClientOf(payload), [this] { return HolderAlive(); });
+        break;
+    case LockMessage::PasswordRight: Answer(true); break;
+    case LockMessage::PasswordWrong: Answer(false); break;
+    default: break;
+    }
+}
+
+void HolderLink::Answer(Verdict verdict) {
+    auto answer = std::exchange(answer_, nullptr);
+    if (answer) answer(verdict);
 }
 
 bool HolderLink::HolderAlive() const {
@@ -104,10 +148,12 @@ bool HolderLink::HolderAlive() const {
 }
 
 void HolderLink::OnHolderGone() {
+    if (socket_ < 0) return;
     std::fprintf(stderr, "nirra-saver: the lock holder has ended; the saver holds the screen alone.\n");
     // Called from the notifier's own signal: it is switched off, not freed.
     notifier_->setEnabled(false);
     close(socket_);
     socket_ = -1;
-    if (OnGone) OnGone();
+    if (hold_) hold_->TakeGrabsNow();
+    Answer(std::nullopt);
 }

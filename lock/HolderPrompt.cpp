@@ -9,10 +9,6 @@
 #include <exception>
 #include <string>
 
-#include "lock/PromptKeys.h"
-#include "passwordhash/PasswordHash.h"
-#include "settings/Settings.h"
-#include "settings/SettingsStore.h"
 
 namespace {
 
@@ -83,32 +79,17 @@ void HolderPrompt::Draw() {
     XFlush(display_);
 }
 
-bool HolderPrompt::OnKeyPress(XKeyEvent& event) {
+PromptKeyResult HolderPrompt::OnKeyPress(XKeyEvent& event) {
     KeySym keysym = NoSymbol;
     char text[8];
     XLookupString(&event, text, sizeof text, &keysym, nullptr);
     explicit_bzero(text, sizeof text);
     const PromptKeyResult result = ApplyPromptKey(typed_, keysym);
-    if (result == PromptKeyResult::Ignored) return false;
-    if (result == PromptKeyResult::Submitted) {
-        const bool unlocks = TypedTextUnlocks();
-        typed_.Wipe();
-        if (unlocks) return true;
-    }
-    Draw();
-    return false;
+    if (result == PromptKeyResult::Edited) Draw();
+    return result;
 }
 
-bool HolderPrompt::TypedTextUnlocks() {
-    Settings settings;
-    try {
-        LoadPasswordSettings(settings);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "nirra-holder: the stored password cannot be read: %s\n", error.what());
-        return false;
-    }
-    std::string typed(typed_.Text());
-    const bool right = CheckPassword(typed, settings.Password);
-    explicit_bzero(typed.data(), typed.size());
-    return right;
+void HolderPrompt::Refused() {
+    typed_.Wipe();
+    Draw();
 }

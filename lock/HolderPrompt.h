@@ -1,13 +1,13 @@
 #pragma once
 // The holder's own password prompt, for when the saver cannot show its
 // own: one line of text on the black cover, centred on the primary monitor,
-// and below it a dot for each typed character. Enter checks the text
-// against the stored form with the password library and the saver's rules
-// (no stored password: the empty text unlocks; a wrong text empties the
-// field), Backspace takes a character away. The typed text is wiped after
-// each check.
+// and below it a dot for each typed character. Enter asks the holder to
+// check the text (no stored password: the empty text unlocks; a wrong text
+// empties the field), Backspace takes a character away. The typed text is
+// wiped after each check.
 #include <X11/Xlib.h>
 
+#include "lock/PromptKeys.h"
 #include "lock/TypedPassword.h"
 
 class HolderPrompt {
@@ -20,13 +20,15 @@ public:
 
     // Paints the prompt with the dots of what is typed so far.
     void Draw();
-    // Takes a key pressed on the cover; true when it was the right password.
-    bool OnKeyPress(XKeyEvent& event);
+    // Takes a key pressed on the cover: Submitted when Enter asks for a
+    // check of the typed text, which the holder runs.
+    PromptKeyResult OnKeyPress(XKeyEvent& event);
+    // The text typed so far.
+    std::string_view Typed() const { return typed_.Text(); }
+    // The check said wrong: the text is wiped and the field shows empty.
+    void Refused();
 
 private:
-    // Whether the typed text is the stored password, read from the store
-    // now; a store that cannot be read unlocks nothing.
-    bool TypedTextUnlocks();
     // The centre of the primary monitor (of the root window without RandR).
     void PrimaryCentre(int& x, int& y);
 

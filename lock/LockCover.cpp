@@ -97,9 +97,10 @@ int LockCover::GrabDescriptor() const {
     return grabs_ ? grabs_->Descriptor() : -1;
 }
 
-void LockCover::TakeGrabEvents(const std::function<void(XKeyEvent&)>& onKeyPress) {
+void LockCover::TakeGrabEvents(int limit, const std::function<void(XKeyEvent&)>& onKeyPress) {
+    grabEventsQueued_ = false;
     if (!grabs_) return;
-    grabs_->TakeEvents([this, &onKeyPress](uint8_t keycode, uint16_t state, uint32_t time) {
+    grabEventsQueued_ = grabs_->TakeEvents(limit, [this, &onKeyPress](uint8_t keycode, uint16_t state, uint32_t time) {
         XKeyEvent key{};
         key.type = KeyPress;
         key.display = display_;

@@ -47,10 +47,13 @@ public:
 
     // The grab connection's descriptor to poll, -1 while there is none.
     int GrabDescriptor() const;
-    // Takes what arrived on the grab connection: each key press, as an
-    // event of the cover's display, goes to `onKeyPress`. A connection that
-    // was ended (the saver took the grabs over) is let go.
-    void TakeGrabEvents(const std::function<void(XKeyEvent&)>& onKeyPress);
+    // Takes what arrived on the grab connection, at most `limit` events:
+    // each key press, as an event of the cover's display, goes to
+    // `onKeyPress`. A connection that was ended (the saver took the grabs
+    // over) is let go.
+    void TakeGrabEvents(int limit, const std::function<void(XKeyEvent&)>& onKeyPress);
+    // Whether the last take stopped at its limit: more may be queued.
+    bool GrabEventsQueued() const { return grabEventsQueued_; }
 
 private:
     // The grab connection, made anew when there is none or it was ended.
@@ -62,4 +65,5 @@ private:
     std::unique_ptr<GrabConnection> grabs_;
     bool keyboardHeld_ = false;
     bool pointerHeld_ = false;
+    bool grabEventsQueued_ = false;
 };

@@ -42,7 +42,7 @@ bool SaverChild::Start(InstanceLock& lock) {
     }
     close(pair[1]);
     folder_.clear();
-    reading_ = Reading::Messages;
+    reader_.Reset();
     fcntl(pair[0], F_SETFL, O_NONBLOCK);
     socket_ = pair[0];
     pid_ = pid;
@@ -91,22 +91,22 @@ void SaverChild::LetDisplayConnectionGo() {
     displayClient_ = 0;
 }
 
-bool SaverChild::TakeFolderByte(char byte) {
-    if (byte == '\0') return false;
-    // A path longer than any the system makes is no folder of ours.
-    if (folder_.size() < 4096) folder_ += byte;
-    return true;
-}
-
 bool SaverChild::DisplayConnectionOpen() const {
     // The server closing its end (or the saver shutting the connection
     // down) shows as a hang-up on the copy.
     return SocketPeerOpen(display_);
 }
 
-void SaverChild::SendHandOver(uint32_t grabClient) {
+void SaverChild::TakeNames(LockMessage kind, std::string_view payload) {
+    if (kind == LockMessage::WorkingFolder) folder_.assign(payload);
+    // The X connection's descriptor came with the message (TakeDescriptors).
+    const bool namesClient = kind == LockMessage::RunStarted || kind == LockMessage::StartFailed;
+    if (namesClient && payload.size() == 4) displayClient_ = ClientOf(payload);
+}
+
+void SaverChild::Send(LockMessage kind, std::string_view payload) {
     if (socket_ < 0) return;
-    const std::string message = ClientText::Format(HolderMessage::HandOver, grabClient);
+    std::string message = EncodeLockMessage(kind, payload);
     (void)!send(socket_, message.data(), message.size(), MSG_NOSIGNAL);
 }
 

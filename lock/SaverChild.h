@@ -3,15 +3,17 @@
 // its end of a socket pair (NIRRA_HOLDER_FD) and the instance lock, and
 // nothing else of the holder's: the signals unblocked, the holder's X
 // connection and the sleep lock of an idle watcher closed. What the saver
-// says comes in as HolderMessage bytes; the end of the socket means it died.
+// says comes in as framed messages (LockProtocol.h); the end of the socket means it died.
 #include <sys/socket.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
-#include "lock/ClientText.h"
-#include "lock/HolderProtocol.h"
+#include "lock/LockMessageReader.h"
+#include "lock/LockProtocol.h"
 
 class InstanceLock;
 
@@ -35,13 +37,15 @@ public:
     // it did.
     const std::string& WorkingFolder() const { return folder_; }
 
-    // Reads what arrived. Each message is handed to `onMessage`; the end of
-    // the socket closes it and returns false.
+    // Reads what arrived. Each message is handed to `onMessage(kind,
+    // payload)`; the working folder's path and the saver's X client are
+    // kept as well. False at the
+    // end of the socket, or once the saver broke the framing: the socket is
+    // closed then, and nothing more is read.
     template <class OnMessage>
     bool ReadMessages(OnMessage&& onMessage);
-    // Tells the saver to take the grabs over from the X client `grabClient`
-    // (HolderProtocol.h); a saver that has gone is not an error.
-    void SendHandOver(uint32_t grabClient);
+    // Sends the saver a message; a saver that has gone is not an error.
+    void Send(LockMessage kind, std::string_view payload);
 
     // Closes the holder's copy of the saver's X connection (see
     // HolderProtocol.h). Once the saver has ended, this is what ends its
@@ -68,13 +72,8 @@ private:
     // else that came along is closed.
     void TakeDescriptors(msghdr& message);
     void CloseSocket();
-
-    // Takes one byte of a working folder's path; false once the path is
-    // whole.
-    bool TakeFolderByte(char byte);
-
-    // What the bytes that come are.
-    enum class Reading { Messages, Folder, Client };
+    // Keeps what a message names: the working folder, the saver's X client.
+    void TakeNames(LockMessage kind, std::string_view payload);
 
     std::string program_;
     pid_t pid_ = 0;
@@ -82,38 +81,24 @@ private:
     int display_ = -1;             // the holder's copy of the saver's X connection
     uint32_t displayClient_ = 0;   // the saver's X client, 0 for none
     std::string folder_;           // the run's working folder
-    Reading reading_ = Reading::Messages;
-    ClientText client_;            // the X client that comes with RunStarted
+    LockMessageReader reader_;     // the messages of the running saver
 };
 
 template <class OnMessage>
 bool SaverChild::ReadMessages(OnMessage&& onMessage) {
-    char buffer[64];
-    for (;;) {
+    char buffer[256];
+    bool open = true;
+    while (open) {
         const long count = ReadSome(buffer, sizeof buffer);
-        if (count < 0) return true;
-        if (count == 0) {
-            CloseSocket();
-            return false;
-        }
-        for (long i = 0; i < count; ++i) {
-            const char byte = buffer[i];
-            if (reading_ == Reading::Folder) {
-                if (!TakeFolderByte(byte)) reading_ = Reading::Messages;
-            } else if (reading_ == Reading::Client) {
-                if (client_.Take(byte)) continue;
-                reading_ = Reading::Messages;
-                displayClient_ = client_.Value();
-                onMessage(HolderMessage::RunStarted);
-            } else if (byte == static_cast<char>(HolderMessage::WorkingFolder)) {
-                reading_ = Reading::Folder;
-                folder_.clear();
-            } else if (byte == static_cast<char>(HolderMessage::RunStarted)) {
-                reading_ = Reading::Client;
-                client_.Begin();
-            } else {
-                onMessage(static_cast<HolderMessage>(byte));
-            }
-        }
+        if (count < 0) break;
+        open = count > 0 && reader_.Feed(buffer, static_cast<size_t>(count),
+                                         [&](LockMessage kind, std::string_view payload) {
+                                             TakeNames(kind, payload);
+                                             onMessage(kind, payload);
+                                         });
+        // What came may be a typed password.
+        explicit_bzero(buffer, sizeof buffer);
     }
+    if (!open) CloseSocket();
+    return open;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <xcb/xcb.h>
 
+#include "lock/GrabTakeOver.h"
 #include "ui/Application.h"
 
 namespace {
@@ -182,13 +183,7 @@ void ScreenHold::TakeGrabsNow() {
 void ScreenHold::TakeGrabsFrom(uint32_t client, const std::function<bool()>& stillThere) {
     xcb_connection_t* connection = Connection();
     if (!connection || client == 0) return TakeGrabsNow();
-    xcb_grab_server(connection);
-    // A round trip: the server grab is in force before the look.
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    if (stillThere()) xcb_kill_client(connection, client);
-    TakeGrabsNow();
-    xcb_ungrab_server(connection);
-    xcb_flush(connection);
+    TakeGrabsOver(connection, client, stillThere, [this] { TakeGrabsNow(); });
 }
 
 ScreenHold::Outcome ScreenHold::ReadyForHandOver() {
@@ -254,7 +249,7 @@ void ScreenHold::Release() {
     retry_.stop();
     renew_.stop();
     xcb_connection_t* connection = Connection();
-    if (!connection) return;
+    if (!connection || leaveGrabs_) return;
     if (keyboardHolder_ != 0) xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
     if (pointerHeld_) xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
     xcb_flush(connection);

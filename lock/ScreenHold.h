@@ -17,9 +17,9 @@
 // and every half second while nothing else retries them, and a holding
 // window that someone unmapped is mapped again.
 //
-// Under the lock holder the grabs are the holder's until the saver window
+// Under the lock holder the grabs are the holder's until the holding window
 // is on the screen; the holder then hands them over (TakeGrabsFrom), with no
-// moment in which they lie free.
+// moment in which they lie free, and takes them back the same way.
 //
 // Where there is no X11 display (Qt's offscreen platform in the unit tests)
 // nothing is grabbed, but the close is still refused.
@@ -59,6 +59,10 @@ public:
     // over: the saver takes none, and once the holding window is on the
     // screen (where a grab can be taken at once) calls `ready`, once.
     void AwaitHandOver(std::function<void()> ready);
+    // Under a lock holder: the grabs are not let go at the end of the
+    // hold, for the holder takes them over from the saver's connection
+    // (letting them go first would leave the input free between the two).
+    void LeaveGrabsAtEnd() { leaveGrabs_ = true; }
     // Takes both grabs at once rather than at the next retry: the lock
     // holder has ended.
     void TakeGrabsNow();
@@ -103,5 +107,6 @@ private:
     bool reportedWait_ = false;
     std::function<void()> handOverReady_;  // set while the holder's grabs are awaited
     bool pointerHeld_ = false;
+    bool leaveGrabs_ = false;      // the grabs stand at the hold's end
     uint32_t keyboardHolder_ = 0;  // the X window that has the keyboard grab, 0 none
 };

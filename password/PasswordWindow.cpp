@@ -65,6 +65,22 @@ void PasswordWindow::OnOk() {
         close();
         return;
     }
+    if (Actions.AskHolder) {
+        Actions.AskHolder(typed, [this, typed](HolderVerdict verdict) mutable {
+            const bool unlocks = verdict == HolderVerdict::Right ||
+                                 (verdict == HolderVerdict::NoHolder &&
+                                  TypedTextUnlocks(Mode, typed, settings_.Password));
+            explicit_bzero(typed.data(), typed.size());
+            if (unlocks) {
+                hide();
+                Actions.ExitSaver();
+            } else {
+                passwordEdit->clear();
+            }
+        });
+        explicit_bzero(typed.data(), typed.size());
+        return;
+    }
     const bool unlocks = TypedTextUnlocks(Mode, typed, settings_.Password);
     // Our copy of the typed text goes at once; the edit's own goes with it
     // or with the program.
