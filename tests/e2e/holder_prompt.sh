@@ -108,8 +108,9 @@ mkdir "$INSTALL/pics.ar"
 e2e_start /S
 box=$(e2e_wait_window "Application Error" 15) || e2e_fail "no start-up error box"
 grep -q "nirra-saver: Exception E" "$E2E_WORK/app.err" || e2e_fail "the box's text: $(cat "$E2E_WORK/app.err")"
-[ "$(e2e_colour_pixels "$(e2e_screenshot "$E2E_WORK/box.png"; echo "$E2E_WORK/box.png")" "$DESKTOP")" = 0 ] ||
-    e2e_fail "the desktop shows beside the box"
+# The box holds the input while it shows: another client's grab fails.
+sleep 0.5
+held "the start-up box" "$E2E_WORK/box.png"
 e2e_press_return "$box"
 wait_prompt "unreadable pics.ar"
 held "after the box" "$E2E_WORK/empty.png"
@@ -119,8 +120,8 @@ rmdir "$INSTALL/pics.ar"
 mv "$E2E_WORK/pics.ar" "$INSTALL/pics.ar"
 
 # A song that cannot be decoded fails the start-up only once the first
-# frame has shown, the holder having let its grabs go by then: the box
-# still tells why, the screen stays held, and the holder asks.
+# frame has shown, the saver holding the screen by then: the box still
+# tells why, the screen stays held, and the holder asks.
 mv "$INSTALL/music.ar" "$E2E_WORK/music.ar"
 echo "not a song" >"$E2E_WORK/bad.ogg"
 e2e_pack "$INSTALL/music.ar" "$E2E_WORK/bad.ogg"
