@@ -208,3 +208,7 @@ void LockHolder::PromptRefused() {
 void LockHolder::Note(const std::string& line) {
     std::fprintf(stderr, "nirra-holder: %s\n", line.c_str());
 }
+
+std::chrono::steady_clock::time_point LockHolder::Now() const {
+    return std::chrono::steady_clock::now();
+}

@@ -62,6 +62,7 @@ private:
     void ShowPrompt() override;
     void PromptRefused() override;
     void Note(const std::string& line) override;
+    std::chrono::steady_clock::time_point Now() const override;
 
     Display* display_;
     InstanceLock& lock_;

@@ -56,7 +56,7 @@ void LockMachine::AfterGrabTry(bool held, Clock::time_point now) {
     }
     if (deathUnheld_) {
         deathUnheld_ = false;
-        heldAfterMs_ = MillisecondsBetween(deathSeen_, now);
+        heldAfterMs_ = MillisecondsBetween(deathSeen_, sides_.Now());
         if (!sides_.SaverRunning()) TellOfDeath();
     }
     TakeOverIfHeld(now);

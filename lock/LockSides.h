@@ -3,6 +3,7 @@
 // side (the cover's grabs, the holder's own prompt), the saver side (its
 // process and its end of the link) and the password checks. LockHolder
 // gives the real ones; the unit tests give fakes that record each call.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,4 +54,7 @@ public:
 
     // One line for the holder's log (stderr).
     virtual void Note(const std::string& line) = 0;
+    // The time now, after the calls above: what a grab's answer took is
+    // part of the "held again" figure.
+    virtual std::chrono::steady_clock::time_point Now() const = 0;
 };

@@ -55,7 +55,9 @@ public:
     void ShowPrompt() override { ++promptShows; }
     void PromptRefused() override { ++promptRefusals; }
     void Note(const std::string& line) override { notes.push_back(line); }
+    Clock::time_point Now() const override { return now; }
 
+    Clock::time_point now{};
     bool grabsFree = true;
     bool canStart = true;
     bool running = false;
