@@ -76,14 +76,10 @@ void GrabConnection::Ungrab() {
     Sync(connection_);
 }
 
-void GrabConnection::TakeEvents(
-    const std::function<void(uint8_t keycode, uint16_t state, uint32_t time)>& onKeyPress) {
+void GrabConnection::TakeEvents(const std::function<void(const xcb_generic_event_t&)>& onEvent) {
     if (!connection_) return;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
-            const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-            onKeyPress(key->detail, key->state, key->time);
-        }
+        onEvent(*event);
         std::free(event);
     }
 }

@@ -42,9 +42,13 @@ public:
                   uint32_t cursor, bool& pointer, bool& keyboard);
     void Ungrab();
 
-    // Hands each key press that came on this connection to `onKeyPress`
-    // (its key code and modifier state); other events are dropped.
-    void TakeEvents(const std::function<void(uint8_t keycode, uint16_t state, uint32_t time)>& onKeyPress);
+    // The connection itself, for what reads the keyboard on it (its XKB
+    // events come here beside the key presses); null when none was made.
+    xcb_connection_t* Xcb() const { return connection_; }
+
+    // Hands each event that came on this connection to `onEvent`: the key
+    // presses the grab brings, and whatever else was selected on it.
+    void TakeEvents(const std::function<void(const xcb_generic_event_t&)>& onEvent);
 
 private:
     xcb_connection_t* connection_ = nullptr;

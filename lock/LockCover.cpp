@@ -63,8 +63,16 @@ void LockCover::FitRoot() {
 }
 
 GrabConnection& LockCover::Grabs() {
-    if (!grabs_ || !grabs_->Usable()) grabs_ = std::make_unique<GrabConnection>(DisplayString(display_));
+    if (!grabs_ || !grabs_->Usable()) {
+        grabs_ = std::make_unique<GrabConnection>(DisplayString(display_));
+        if (grabConnectionMade_ && grabs_->Usable()) grabConnectionMade_(grabs_->Xcb());
+    }
     return *grabs_;
+}
+
+void LockCover::OnGrabConnection(std::function<void(xcb_connection_t*)> made) {
+    grabConnectionMade_ = std::move(made);
+    if (grabConnectionMade_ && grabs_ && grabs_->Usable()) grabConnectionMade_(grabs_->Xcb());
 }
 
 bool LockCover::TakeGrabs() {
@@ -97,20 +105,9 @@ int LockCover::GrabDescriptor() const {
     return grabs_ ? grabs_->Descriptor() : -1;
 }
 
-void LockCover::TakeGrabEvents(const std::function<void(XKeyEvent&)>& onKeyPress) {
+void LockCover::TakeGrabEvents(const std::function<void(const xcb_generic_event_t&)>& onEvent) {
     if (!grabs_) return;
-    grabs_->TakeEvents([this, &onKeyPress](uint8_t keycode, uint16_t state, uint32_t time) {
-        XKeyEvent key{};
-        key.type = KeyPress;
-        key.display = display_;
-        key.window = window_;
-        key.root = DefaultRootWindow(display_);
-        key.time = time;
-        key.state = state;
-        key.keycode = keycode;
-        key.same_screen = True;
-        onKeyPress(key);
-    });
+    grabs_->TakeEvents(onEvent);
     if (!grabs_->Usable()) {
         // Ended by the saver taking the grabs over (or by the server).
         grabs_.reset();

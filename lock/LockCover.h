@@ -47,10 +47,15 @@ public:
 
     // The grab connection's descriptor to poll, -1 while there is none.
     int GrabDescriptor() const;
-    // Takes what arrived on the grab connection: each key press, as an
-    // event of the cover's display, goes to `onKeyPress`. A connection that
-    // was ended (the saver took the grabs over) is let go.
-    void TakeGrabEvents(const std::function<void(XKeyEvent&)>& onKeyPress);
+    // Takes what arrived on the grab connection: each event (the key
+    // presses, and the keyboard's XKB events when they were selected) goes
+    // to `onEvent` as it came. A connection that was ended (the saver took
+    // the grabs over) is let go.
+    void TakeGrabEvents(const std::function<void(const xcb_generic_event_t&)>& onEvent);
+    // Tells `made` of the grab connection now (when there is one) and of
+    // each one made from now on, so that what reads the keyboard on it can
+    // follow it.
+    void OnGrabConnection(std::function<void(xcb_connection_t*)> made);
 
 private:
     // The grab connection, made anew when there is none or it was ended.
@@ -60,6 +65,7 @@ private:
     Window window_ = 0;
     Cursor blankCursor_ = 0;
     std::unique_ptr<GrabConnection> grabs_;
+    std::function<void(xcb_connection_t*)> grabConnectionMade_;
     bool keyboardHeld_ = false;
     bool pointerHeld_ = false;
 };

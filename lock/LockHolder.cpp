@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "lock/HolderPasswordCheck.h"
 #include "lock/HolderPrompt.h"
 #include "system/PrivateWorkDir.h"
 
@@ -168,9 +169,15 @@ void LockHolder::TakeOverFromDeadSaver() {
 }
 
 void LockHolder::OnGrabEvents() {
-    cover_.TakeGrabEvents([this](XKeyEvent& key) {
-        if (exitCode_ < 0 && prompt_ && prompt_->OnKeyPress(key)) Finish(0);
+    cover_.TakeGrabEvents([this](const xcb_generic_event_t& event) {
+        if (exitCode_ < 0 && prompt_) OnPromptKey(prompt_->OnGrabEvent(&event));
     });
+}
+
+void LockHolder::OnPromptKey(PromptKeyResult result) {
+    if (result != PromptKeyResult::Submitted) return;
+    if (TypedTextUnlocks(prompt_->Typed())) return Finish(0);
+    prompt_->Refused();
 }
 
 void LockHolder::OnSaverEnded(int status) {
@@ -221,9 +228,9 @@ void LockHolder::OnXEvent(XEvent& event) {
         cover_.FitRoot();
     } else if (event.type == Expose && onCover && event.xexpose.count == 0 && prompt_) {
         prompt_->Draw();
-    } else if (event.type == KeyPress && prompt_ && prompt_->OnKeyPress(event.xkey)) {
-        Finish(0);
-        return;
+    } else if (event.type == KeyPress && prompt_) {
+        OnPromptKey(prompt_->OnKey(static_cast<uint8_t>(event.xkey.keycode)));
+        if (exitCode_ >= 0) return;
     }
     if (stack_.Affects(event)) stack_.Restack();
 }
@@ -298,6 +305,7 @@ void LockHolder::ShowPrompt(const char* why) {
         std::fprintf(stderr, "nirra-holder: the saver does not run (%s); the lock asks for the "
                              "password itself.\n", why);
         prompt_ = std::make_unique<HolderPrompt>(display_, cover_.Id());
+        cover_.OnGrabConnection([prompt = prompt_.get()](xcb_connection_t* c) { prompt->UseConnection(c); });
     }
     stack_.Restack();
     prompt_->Draw();

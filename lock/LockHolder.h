@@ -19,6 +19,7 @@
 #include "lock/StackGuard.h"
 
 class HolderPrompt;
+enum class PromptKeyResult;
 class InstanceLock;
 
 class LockHolder {
@@ -56,6 +57,7 @@ private:
     void TryGrabs();
     void AfterGrabTry(bool held);
     void OnGrabEvents();
+    void OnPromptKey(PromptKeyResult result);
     void OnGrabsHeld();
     void StartSaver();
     void ShowPrompt(const char* why);
