@@ -65,14 +65,21 @@ void LockCover::FitRoot() {
 GrabConnection& LockCover::Grabs() {
     if (!grabs_ || !grabs_->Usable()) {
         grabs_ = std::make_unique<GrabConnection>(DisplayString(display_));
-        if (grabConnectionMade_ && grabs_->Usable()) grabConnectionMade_(grabs_->Xcb());
+        grabConnectionUntold_ = true;
     }
     return *grabs_;
 }
 
 void LockCover::OnGrabConnection(std::function<void(xcb_connection_t*)> made) {
     grabConnectionMade_ = std::move(made);
-    if (grabConnectionMade_ && grabs_ && grabs_->Usable()) grabConnectionMade_(grabs_->Xcb());
+    grabConnectionUntold_ = true;
+    TellNewGrabConnection();
+}
+
+void LockCover::TellNewGrabConnection() {
+    if (!grabConnectionUntold_ || !grabConnectionMade_ || !grabs_ || !grabs_->Usable()) return;
+    grabConnectionUntold_ = false;
+    grabConnectionMade_(grabs_->Xcb());
 }
 
 bool LockCover::TakeGrabs() {
@@ -80,12 +87,14 @@ bool LockCover::TakeGrabs() {
     // ended a grab without telling us (a window unmapped, a break key).
     Grabs().Grab(static_cast<uint32_t>(window_), static_cast<uint32_t>(blankCursor_), pointerHeld_,
                  keyboardHeld_);
+    TellNewGrabConnection();
     return HoldsGrabs();
 }
 
 bool LockCover::TakeGrabsFrom(uint32_t client, const std::function<bool()>& stillThere) {
     Grabs().TakeOver(client, stillThere, static_cast<uint32_t>(window_),
                      static_cast<uint32_t>(blankCursor_), pointerHeld_, keyboardHeld_);
+    TellNewGrabConnection();
     return HoldsGrabs();
 }
 
@@ -107,6 +116,7 @@ int LockCover::GrabDescriptor() const {
 
 void LockCover::TakeGrabEvents(const std::function<void(const xcb_generic_event_t&)>& onEvent) {
     if (!grabs_) return;
+    TellNewGrabConnection();
     grabs_->TakeEvents(onEvent);
     if (!grabs_->Usable()) {
         // Ended by the saver taking the grabs over (or by the server).

@@ -54,18 +54,22 @@ public:
     void TakeGrabEvents(const std::function<void(const xcb_generic_event_t&)>& onEvent);
     // Tells `made` of the grab connection now (when there is one) and of
     // each one made from now on, so that what reads the keyboard on it can
-    // follow it.
+    // follow it. A new connection is told of once its grab was tried, so
+    // that what `made` asks of the server never delays a take-over.
     void OnGrabConnection(std::function<void(xcb_connection_t*)> made);
 
 private:
     // The grab connection, made anew when there is none or it was ended.
     GrabConnection& Grabs();
+    // Tells grabConnectionMade_ of a connection made since it was last told.
+    void TellNewGrabConnection();
 
     Display* display_;
     Window window_ = 0;
     Cursor blankCursor_ = 0;
     std::unique_ptr<GrabConnection> grabs_;
     std::function<void(xcb_connection_t*)> grabConnectionMade_;
+    bool grabConnectionUntold_ = false;  // made since grabConnectionMade_ was last told
     bool keyboardHeld_ = false;
     bool pointerHeld_ = false;
 };
