@@ -72,17 +72,14 @@ void GrabConnection::Ungrab() {
     Sync(connection_);
 }
 
-bool GrabConnection::TakeEvents(
-    int limit, const std::function<void(uint8_t keycode, uint16_t state, uint32_t time)>& onKeyPress) {
+bool GrabConnection::TakeEvents(int limit,
+                                const std::function<void(const xcb_generic_event_t&)>& onEvent) {
     if (!connection_) return false;
     for (int taken = 0;; ++taken) {
         if (taken == limit) return true;
         xcb_generic_event_t* event = xcb_poll_for_event(connection_);
         if (!event) return false;
-        if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
-            const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-            onKeyPress(key->detail, key->state, key->time);
-        }
+        onEvent(*event);
         std::free(event);
     }
 }

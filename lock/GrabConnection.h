@@ -42,12 +42,15 @@ public:
                   uint32_t cursor, bool& pointer, bool& keyboard);
     void Ungrab();
 
-    // Hands each key press that came on this connection to `onKeyPress`
-    // (its key code and modifier state), at most `limit` events; other
-    // events are dropped. True when the limit stopped it, so more may be
+    // The connection itself, for what reads the keyboard on it (its XKB
+    // events come here beside the key presses); null when none was made.
+    xcb_connection_t* Xcb() const { return connection_; }
+
+    // Hands each event that came on this connection to `onEvent`, at most
+    // `limit` of them: the key presses the grab brings, and whatever else
+    // was selected on it. True when the limit stopped it, so more may be
     // queued.
-    bool TakeEvents(int limit,
-                    const std::function<void(uint8_t keycode, uint16_t state, uint32_t time)>& onKeyPress);
+    bool TakeEvents(int limit, const std::function<void(const xcb_generic_event_t&)>& onEvent);
 
 private:
     xcb_connection_t* connection_ = nullptr;

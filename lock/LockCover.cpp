@@ -63,8 +63,23 @@ void LockCover::FitRoot() {
 }
 
 GrabConnection& LockCover::Grabs() {
-    if (!grabs_ || !grabs_->Usable()) grabs_ = std::make_unique<GrabConnection>(DisplayString(display_));
+    if (!grabs_ || !grabs_->Usable()) {
+        grabs_ = std::make_unique<GrabConnection>(DisplayString(display_));
+        grabConnectionUntold_ = true;
+    }
     return *grabs_;
+}
+
+void LockCover::OnGrabConnection(std::function<void(xcb_connection_t*)> made) {
+    grabConnectionMade_ = std::move(made);
+    grabConnectionUntold_ = true;
+    TellNewGrabConnection();
+}
+
+void LockCover::TellNewGrabConnection() {
+    if (!grabConnectionUntold_ || !grabConnectionMade_ || !grabs_ || !grabs_->Usable()) return;
+    grabConnectionUntold_ = false;
+    grabConnectionMade_(grabs_->Xcb());
 }
 
 bool LockCover::TakeGrabs() {
@@ -72,12 +87,14 @@ bool LockCover::TakeGrabs() {
     // ended a grab without telling us (a window unmapped, a break key).
     Grabs().Grab(static_cast<uint32_t>(window_), static_cast<uint32_t>(blankCursor_), pointerHeld_,
                  keyboardHeld_);
+    TellNewGrabConnection();
     return HoldsGrabs();
 }
 
 bool LockCover::TakeGrabsFrom(uint32_t client, const std::function<bool()>& stillThere) {
     Grabs().TakeOver(client, stillThere, static_cast<uint32_t>(window_),
                      static_cast<uint32_t>(blankCursor_), pointerHeld_, keyboardHeld_);
+    TellNewGrabConnection();
     return HoldsGrabs();
 }
 
@@ -97,21 +114,12 @@ int LockCover::GrabDescriptor() const {
     return grabs_ ? grabs_->Descriptor() : -1;
 }
 
-void LockCover::TakeGrabEvents(int limit, const std::function<void(XKeyEvent&)>& onKeyPress) {
+void LockCover::TakeGrabEvents(int limit,
+                               const std::function<void(const xcb_generic_event_t&)>& onEvent) {
     grabEventsQueued_ = false;
     if (!grabs_) return;
-    grabEventsQueued_ = grabs_->TakeEvents(limit, [this, &onKeyPress](uint8_t keycode, uint16_t state, uint32_t time) {
-        XKeyEvent key{};
-        key.type = KeyPress;
-        key.display = display_;
-        key.window = window_;
-        key.root = DefaultRootWindow(display_);
-        key.time = time;
-        key.state = state;
-        key.keycode = keycode;
-        key.same_screen = True;
-        onKeyPress(key);
-    });
+    TellNewGrabConnection();
+    grabEventsQueued_ = grabs_->TakeEvents(limit, onEvent);
     if (!grabs_->Usable()) {
         // Ended by the saver taking the grabs over (or by the server).
         grabs_.reset();

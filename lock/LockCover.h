@@ -48,21 +48,30 @@ public:
     // The grab connection's descriptor to poll, -1 while there is none.
     int GrabDescriptor() const;
     // Takes what arrived on the grab connection, at most `limit` events:
-    // each key press, as an event of the cover's display, goes to
-    // `onKeyPress`. A connection that was ended (the saver took the grabs
-    // over) is let go.
-    void TakeGrabEvents(int limit, const std::function<void(XKeyEvent&)>& onKeyPress);
+    // each event (the key presses, and the keyboard's XKB events when they
+    // were selected) goes to `onEvent` as it came. A connection that was
+    // ended (the saver took the grabs over) is let go.
+    void TakeGrabEvents(int limit, const std::function<void(const xcb_generic_event_t&)>& onEvent);
     // Whether the last take stopped at its limit: more may be queued.
     bool GrabEventsQueued() const { return grabEventsQueued_; }
+    // Tells `made` of the grab connection now (when there is one) and of
+    // each one made from now on, so that what reads the keyboard on it can
+    // follow it. A new connection is told of once its grab was tried, so
+    // that what `made` asks of the server never delays a take-over.
+    void OnGrabConnection(std::function<void(xcb_connection_t*)> made);
 
 private:
     // The grab connection, made anew when there is none or it was ended.
     GrabConnection& Grabs();
+    // Tells grabConnectionMade_ of a connection made since it was last told.
+    void TellNewGrabConnection();
 
     Display* display_;
     Window window_ = 0;
     Cursor blankCursor_ = 0;
     std::unique_ptr<GrabConnection> grabs_;
+    std::function<void(xcb_connection_t*)> grabConnectionMade_;
+    bool grabConnectionUntold_ = false;  // made since grabConnectionMade_ was last told
     bool keyboardHeld_ = false;
     bool pointerHeld_ = false;
     bool grabEventsQueued_ = false;

@@ -98,6 +98,10 @@ void LockHolder::OnCheckDone() {
     if (check_.TakeVerdict(right)) machine_.OnCheckDone(right, LockMachine::Clock::now());
 }
 
+void LockHolder::OnPromptKey(PromptKeyResult result) {
+    if (result == PromptKeyResult::Submitted) machine_.OnPromptSubmitted(LockMachine::Clock::now());
+}
+
 void LockHolder::OnXEvents(int limit) {
     for (int i = 0; i < limit && !Ended() && XPending(display_); ++i) {
         XEvent event;
@@ -119,16 +123,16 @@ void LockHolder::OnXEvent(XEvent& event) {
         if (prompt_) prompt_->Draw();
     } else if (event.type == Expose && onCover && event.xexpose.count == 0 && prompt_) {
         prompt_->Draw();
+    } else if (event.type == KeyPress && prompt_) {
+        // Keys on the cover's own connection: the grab connection had none.
+        OnPromptKey(prompt_->OnKey(static_cast<uint8_t>(event.xkey.keycode)));
     }
     if (stack_.Affects(event)) stack_.Restack();
 }
 
 void LockHolder::OnGrabEvents(int limit) {
-    cover_.TakeGrabEvents(limit, [this](XKeyEvent& key) {
-        if (Ended() || !prompt_) return;
-        if (prompt_->OnKeyPress(key) == PromptKeyResult::Submitted) {
-            machine_.OnPromptSubmitted(LockMachine::Clock::now());
-        }
+    cover_.TakeGrabEvents(limit, [this](const xcb_generic_event_t& event) {
+        if (!Ended() && prompt_) OnPromptKey(prompt_->OnGrabEvent(&event));
     });
 }
 
@@ -196,7 +200,10 @@ void LockHolder::StartCheck(CheckAsker asker, std::string_view typed) {
 }
 
 void LockHolder::ShowPrompt() {
-    if (!prompt_) prompt_ = std::make_unique<HolderPrompt>(display_, cover_.Id());
+    if (!prompt_) {
+        prompt_ = std::make_unique<HolderPrompt>(display_, cover_.Id());
+        cover_.OnGrabConnection([prompt = prompt_.get()](xcb_connection_t* c) { prompt->UseConnection(c); });
+    }
     stack_.Restack();
     prompt_->Draw();
 }

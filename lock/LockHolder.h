@@ -20,6 +20,7 @@
 #include "lock/StackGuard.h"
 
 class HolderPrompt;
+enum class PromptKeyResult;
 class InstanceLock;
 
 class LockHolder : private LockSides {
@@ -45,6 +46,7 @@ private:
     void OnXEvents(int limit);
     void OnXEvent(XEvent& event);
     void OnGrabEvents(int limit);
+    void OnPromptKey(PromptKeyResult result);
     bool Ended() const { return machine_.ExitCode() >= 0; }
 
     // LockSides

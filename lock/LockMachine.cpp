@@ -133,7 +133,14 @@ void LockMachine::CheckFromSaver(std::string_view typed) {
 }
 
 void LockMachine::OnPromptSubmitted(Clock::time_point) {
-    if (phase_ != LockPhase::OwnPrompt || checking_ != CheckAsker::Nobody) return;
+    // The prompt waits for its answer, taking no keys meanwhile: it always
+    // gets one.
+    if (phase_ != LockPhase::OwnPrompt || checking_ == CheckAsker::Prompt) return sides_.PromptRefused();
+    if (checking_ == CheckAsker::Saver) {
+        // The dead saver's last check still runs: the prompt's follows it.
+        promptWaits_ = true;
+        return;
+    }
     checking_ = CheckAsker::Prompt;
     sides_.StartCheck(CheckAsker::Prompt, {});
 }
@@ -145,7 +152,8 @@ void LockMachine::OnCheckDone(bool right, Clock::time_point now) {
     } else if (asker == CheckAsker::Prompt && !right) {
         sides_.PromptRefused();
     }
-    if (right && asker != CheckAsker::Nobody) End(0, true, now);
+    if (right && asker != CheckAsker::Nobody) return End(0, true, now);
+    if (std::exchange(promptWaits_, false)) OnPromptSubmitted(now);
 }
 
 void LockMachine::OnSaverLinkEnd(Clock::time_point now) {

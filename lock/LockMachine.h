@@ -111,6 +111,7 @@ private:
     bool promptShown_ = false;
     const char* promptWhy_ = "";      // why the own prompt follows TakingOver
     CheckAsker checking_ = CheckAsker::Nobody;  // whose check runs, one at a time
+    bool promptWaits_ = false;        // the prompt's text waits for the running check
     bool endOpens_ = false;           // Ending because the holder's check said right
     int exitCode_ = -1;
     Clock::time_point startDeadline_{};

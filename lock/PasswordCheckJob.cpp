@@ -1,35 +1,13 @@
 #include "lock/PasswordCheckJob.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <exception>
-#include <string>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include "lock/HolderPasswordCheck.h"
 #include "lock/LockProtocol.h"
-#include "passwordhash/PasswordHash.h"
-#include "settings/Settings.h"
-#include "settings/SettingsStore.h"
-
-namespace {
-
-// The stored form as the store holds it now; false when it cannot be read.
-bool ReadStoredForm(std::string& stored) {
-    Settings settings;
-    try {
-        LoadPasswordSettings(settings);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "nirra-holder: the stored password cannot be read: %s\n", error.what());
-        return false;
-    }
-    stored = std::move(settings.Password);
-    explicit_bzero(settings.Password.data(), settings.Password.size());
-    return true;
-}
-
-}  // namespace
 
 PasswordCheckJob::PasswordCheckJob() : typed_(kMaxPayload) {
     event_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -46,24 +24,14 @@ bool PasswordCheckJob::Start(std::string_view typed) {
     running_ = true;
     done_ = false;
     right_ = false;
-    std::string stored;
-    if (!ReadStoredForm(stored)) {
-        done_ = true;
-        const uint64_t one = 1;
-        (void)!write(event_, &one, sizeof one);
-        return true;
-    }
     typedSize_ = std::min(typed.size(), typed_.Capacity());
     std::memcpy(typed_.Bytes(), typed.data(), typedSize_);
-    worker_ = std::thread(&PasswordCheckJob::Check, this, std::move(stored));
+    worker_ = std::thread(&PasswordCheckJob::Check, this);
     return true;
 }
 
-void PasswordCheckJob::Check(std::string stored) {
-    std::string typed(typed_.Bytes(), typedSize_);
-    right_ = CheckPassword(typed, stored);
-    explicit_bzero(typed.data(), typed.size());
-    explicit_bzero(stored.data(), stored.size());
+void PasswordCheckJob::Check() {
+    right_ = TypedTextUnlocks(std::string_view(typed_.Bytes(), typedSize_));
     typed_.Wipe(typedSize_);
     done_ = true;
     const uint64_t one = 1;

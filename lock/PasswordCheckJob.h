@@ -1,10 +1,10 @@
 #pragma once
-// One check of a typed password against the stored form, off the holder's
-// loop: a check costs a tenth of a second of a core or more, and the loop
-// must serve signals and the screen meanwhile. The stored form is read
-// from the settings store when the check starts (the holder's own read,
-// never the saver's word); the typed text is copied into a secret page and
-// wiped as soon as the check is done. One check at a time.
+// One check of a typed password (TypedTextUnlocks), off the holder's loop:
+// a check costs a tenth of a second of a core or more, and the loop must
+// serve signals and the screen meanwhile. The stored form is the holder's
+// own read of the store, never the saver's word; the typed text is copied
+// into a secret page and wiped as soon as the check is done. One check at
+// a time.
 #include <atomic>
 #include <string_view>
 #include <thread>
@@ -31,7 +31,7 @@ public:
     bool TakeVerdict(bool& right);
 
 private:
-    void Check(std::string stored);
+    void Check();
 
     SecretPage typed_;
     size_t typedSize_ = 0;

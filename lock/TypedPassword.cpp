@@ -60,6 +60,46 @@ bool TypedPassword::Append(char32_t c) {
     return true;
 }
 
+namespace {
+
+// The code point that starts at `text[at]`, and in `length` its length in
+// bytes: 0 for a malformed or overlong sequence.
+char32_t DecodeUtf8(std::string_view text, size_t at, size_t& length) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+    if (length == 0 || at + length > text.size()) {
+        length = 0;
+        return 0;
+    }
+    static constexpr unsigned char kLeadBits[] = {0, 0x7f, 0x1f, 0x0f, 0x07};
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    char32_t c = lead & kLeadBits[length];
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        c = (c << 6) | (next & 0x3f);
+        if ((next & 0xc0) != 0x80) length = 0;
+    }
+    if (length == 0 || c < kSmallest[length]) {
+        length = 0;
+        return 0;
+    }
+    return c;
+}
+
+}  // namespace
+
+bool TypedPassword::AppendUtf8(std::string_view text) {
+    bool added = false;
+    size_t length = 0;
+    for (size_t at = 0; at < text.size(); at += length) {
+        char32_t c = DecodeUtf8(text, at, length);
+        if (length == 0) break;
+        added = Append(c) || added;
+        explicit_bzero(&c, sizeof c);
+    }
+    return added;
+}
+
 void TypedPassword::Backspace() {
     // Back over the continuation bytes (10xxxxxx) to the character's first.
     while (size_ > 0) {

@@ -21,6 +21,9 @@ public:
     // control character, a code point that is no character, or one that
     // no longer fits.
     bool Append(char32_t codePoint);
+    // Adds each character of UTF-8 `text` as Append does; a malformed
+    // sequence ends the reading there. True when any character was added.
+    bool AppendUtf8(std::string_view text);
     // Takes the last character away; nothing when the text is empty.
     void Backspace();
     // Overwrites the whole text and empties it.

@@ -10,6 +10,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev libxcb1-dev
+  libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev xkb-data x11-xkb-utils
   libsdl2-mixer-dev timgm6mb-soundfont libjpeg62-turbo-dev libuemf-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick xautolock xscreensaver

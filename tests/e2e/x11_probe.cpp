@@ -24,8 +24,12 @@
 //                                gets, until SIGTERM or SECONDS; prints
 //                                "ready" once its first try is answered,
 //                                then at its end how many grabs it got
+//   x11_probe group [N]          prints the keyboard's layout in use (its
+//                                XKB group, from 0); with N locks group N
+//                                first, as a layout switch key does
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 
 #include <csignal>
 #include <cstdio>
@@ -146,6 +150,15 @@ int HoldKeyboard(Display* display, unsigned seconds) {
     return 0;
 }
 
+int KeyboardGroup(Display* display, int lock) {
+    if (lock >= 0 && !XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(lock))) return 1;
+    XSync(display, False);
+    XkbStateRec state{};
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return 1;
+    std::printf("%d\n", state.group);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,10 +186,12 @@ int main(int argc, char** argv) {
         result = Contend(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
     } else if (argc == 3 && std::strcmp(argv[1], "hold-keyboard") == 0) {
         result = HoldKeyboard(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
+    } else if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "group") == 0) {
+        result = KeyboardGroup(display, argc == 3 ? std::atoi(argv[2]) : -1);
     } else {
         std::fprintf(stderr, "usage: x11_probe grab-keyboard | close WINDOW | window SECONDS | "
                              "host SECONDS | paint COLOUR SECONDS [popup] | hold-keyboard SECONDS | "
-                             "contend SECONDS\n");
+                             "contend SECONDS | group [N]\n");
     }
     XCloseDisplay(display);
     return result;

@@ -234,9 +234,10 @@ TEST_F(LockMachineTest, ThePromptsCheckEndsTheLockOnlyWhenRight) {
     machine_.OnPromptSubmitted(now_);
     machine_.OnPromptSubmitted(now_);
     ASSERT_EQ(sides_.checks.size(), 1u) << "Enter during a check starts none";
+    EXPECT_EQ(sides_.promptRefusals, 1) << "and is answered at once";
     EXPECT_EQ(sides_.checks[0].asker, CheckAsker::Prompt);
     machine_.OnCheckDone(false, now_);
-    EXPECT_EQ(sides_.promptRefusals, 1);
+    EXPECT_EQ(sides_.promptRefusals, 2);
     EXPECT_EQ(machine_.ExitCode(), -1);
     machine_.OnPromptSubmitted(now_);
     machine_.OnCheckDone(true, now_);
@@ -268,6 +269,25 @@ TEST_F(LockMachineTest, ACheckAnsweredDuringARestart) {
         machine.OnSaverEnded(Exited(0), now_);
         EXPECT_EQ(machine.ExitCode(), 0);
     }
+}
+
+// The saver asked and died, past its budget: the prompt shows while its
+// check still runs. The prompt's own text is checked once that one is
+// done, for the prompt takes no keys until it has its answer.
+TEST_F(LockMachineTest, ThePromptsCheckWaitsForTheDeadSaversCheck) {
+    machine_.Begin(now_);
+    machine_.OnMessage(LockMessage::StartFailed, ClientPayload(9), now_);
+    machine_.OnMessage(LockMessage::CheckPassword, "saver's", now_);
+    SaverEnds(Exited(1));
+    ASSERT_EQ(machine_.Phase(), LockPhase::OwnPrompt);
+    machine_.OnPromptSubmitted(now_);
+    ASSERT_EQ(sides_.checks.size(), 1u);
+    machine_.OnCheckDone(false, now_);
+    ASSERT_EQ(sides_.checks.size(), 2u);
+    EXPECT_EQ(sides_.checks[1].asker, CheckAsker::Prompt);
+    EXPECT_EQ(sides_.promptRefusals, 0);
+    machine_.OnCheckDone(false, now_);
+    EXPECT_EQ(sides_.promptRefusals, 1);
 }
 
 TEST_F(LockMachineTest, ASignalDuringACheck) {

@@ -43,6 +43,35 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"NoCharactersAreRefused", {0xd800, 0xdfff, 0x110000, U'q'}, "q", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Utf8Case {
+    const char* name;
+    std::string input;
+    bool added;
+    std::string text;
+};
+
+class TypedPasswordUtf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(TypedPasswordUtf8, TakesWellFormedCharactersUpToTheFirstMalformedOne) {
+    const Utf8Case& c = GetParam();
+    TypedPassword typed;
+    EXPECT_EQ(typed.AppendUtf8(c.input), c.added);
+    EXPECT_EQ(std::string(typed.Text()), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holder, TypedPasswordUtf8,
+    ::testing::Values(
+        Utf8Case{"EveryLength", "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", true,
+                 "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+        Utf8Case{"Empty", "", false, ""},
+        Utf8Case{"ControlCharacterSkipped", "a\tb", true, "ab"},
+        Utf8Case{"CutShortAtTheEnd", "a\xe2\x82", true, "a"},
+        Utf8Case{"StrayContinuationByte", "a\x82" "b", true, "a"},
+        Utf8Case{"OverlongSlash", "\xc0\xaf", false, ""},
+        Utf8Case{"EncodedSurrogate", "\xed\xa0\x80", false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TypedPassword, AFullTextTakesNothingMoreNotEvenPartOfACharacter) {
     TypedPassword typed;
     for (size_t i = 0; i + 1 < TypedPassword::kCapacity; ++i) ASSERT_TRUE(typed.Append(U'x'));
