@@ -1,33 +1,8 @@
 #include "lock/TypedPassword.h"
 
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 
-TypedPassword::TypedPassword() {
-    const long page = sysconf(_SC_PAGESIZE);
-    const size_t size = page > 0 && static_cast<size_t>(page) >= kCapacity ? static_cast<size_t>(page)
-                                                                            : kCapacity;
-    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
-        bytes_ = fallback_;
-        return;
-    }
-    bytes_ = static_cast<char*>(mapped);
-    pageSize_ = size;
-    // Both are best effort: an unprivileged user may lock only a little
-    // memory, and the text is wiped after each check either way.
-    locked_ = mlock(bytes_, pageSize_) == 0;
-    madvise(bytes_, pageSize_, MADV_DONTDUMP);
-}
-
-TypedPassword::~TypedPassword() {
-    explicit_bzero(bytes_, pageSize_ ? pageSize_ : kCapacity);
-    if (pageSize_) {
-        if (locked_) munlock(bytes_, pageSize_);
-        munmap(bytes_, pageSize_);
-    }
-}
+TypedPassword::TypedPassword() : page_(kCapacity), bytes_(page_.Bytes()) {}
 
 bool TypedPassword::Append(char32_t c) {
     const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
@@ -110,7 +85,7 @@ void TypedPassword::Backspace() {
 }
 
 void TypedPassword::Wipe() {
-    explicit_bzero(bytes_, kCapacity);
+    page_.Wipe(kCapacity);
     size_ = 0;
 }
 

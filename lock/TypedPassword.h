@@ -1,10 +1,13 @@
 #pragma once
-// The text typed at the holder's own prompt. It lives in one page of its
-// own, locked into memory where the system allows it (so it never goes to
-// swap) and left out of core dumps, and it is wiped with explicit_bzero
-// after each check and whenever it is given up. Nothing here copies it.
+// The text typed at the holder's own prompt. It lives in a SecretPage (a
+// page of its own, locked into memory where the system allows it, left out
+// of core dumps), and it is wiped after each check and whenever it is given
+// up. Nothing here copies it; the holder's check copies it into a secret
+// page of its own (PasswordCheckJob) and wipes that after the check.
 #include <cstddef>
 #include <string_view>
+
+#include "system/SecretPage.h"
 
 class TypedPassword {
 public:
@@ -12,8 +15,6 @@ public:
     static constexpr size_t kCapacity = 1024;
 
     TypedPassword();
-    // Wipes the text and gives the page back.
-    ~TypedPassword();
     TypedPassword(const TypedPassword&) = delete;
     TypedPassword& operator=(const TypedPassword&) = delete;
 
@@ -34,12 +35,10 @@ public:
     // How many characters were typed: one dot each on the prompt.
     size_t Characters() const;
     // Whether the page is locked into memory (mlock was allowed).
-    bool Locked() const { return locked_; }
+    bool Locked() const { return page_.Locked(); }
 
 private:
-    char* bytes_ = nullptr;  // one page, or a plain buffer where mmap failed
-    size_t pageSize_ = 0;    // 0 when bytes_ is the plain buffer
+    SecretPage page_;  // wiped and given back with the text
+    char* bytes_;
     size_t size_ = 0;
-    bool locked_ = false;
-    char fallback_[kCapacity] = {};
 };

@@ -120,6 +120,24 @@ e2e_set_setting() {
         >/dev/null
 }
 
+# e2e_store_password TEXT [ROUNDS]: stores the hashed form of TEXT (UTF-8),
+# made here with a salt and a round count of the test's own (1000 unless
+# given), as the saver's password; the empty TEXT deletes the password.
+e2e_store_password() {
+    local key='HKCU\Software\Tavrin Software\Nirra Screen Saver' stored
+    if [ -z "$1" ]; then
+        e2e_reg delete "$key" /v Password /f >/dev/null 2>&1 || true
+        return
+    fi
+    stored=$(python3 -c '
+import hashlib, sys
+salt = bytes.fromhex("00112233445566778899aabbccddeeff")
+rounds = int(sys.argv[2])
+key = hashlib.pbkdf2_hmac("sha256", sys.argv[1].encode("utf-8"), salt, rounds)
+print("PBKDF2-SHA256:%d:%s:%s" % (rounds, salt.hex(), key.hex()))' "$1" "${2:-1000}")
+    e2e_reg add "$key" /v Password /d "$stored" /f >/dev/null
+}
+
 # e2e_pack ARCHIVE FILE...: packs files into an archive with the packer.
 e2e_pack() {
     "$BIN_DIR/nirra-ar" create "$@" >/dev/null

@@ -14,12 +14,7 @@ DESKTOP='#ff00ff'
 ulimit -c 0  # a crash writes no core file, as on most desktops
 e2e_set_setting Music 0
 e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
-stored=$(python3 -c '
-import hashlib
-salt = bytes.fromhex("00112233445566778899aabbccddeeff")
-key = hashlib.pbkdf2_hmac("sha256", b"Open Sesame", salt, 1000)
-print("PBKDF2-SHA256:1000:" + salt.hex() + ":" + key.hex())')
-e2e_reg add 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v Password /d "$stored" /f >/dev/null
+e2e_store_password "Open Sesame"
 
 # probe_window OUTPUT ARGS...: runs the probe's window command in the
 # background and waits until its window is on the screen.

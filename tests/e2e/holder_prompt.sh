@@ -13,19 +13,6 @@ ulimit -c 0
 e2e_set_setting Music 0
 e2e_install_copy pics.ar bg.ar music.ar
 e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
-stored=$(python3 -c '
-import hashlib
-salt = bytes.fromhex("00112233445566778899aabbccddeeff")
-key = hashlib.pbkdf2_hmac("sha256", b"Open Sesame", salt, 1000)
-print("PBKDF2-SHA256:1000:" + salt.hex() + ":" + key.hex())')
-store_password() {
-    if [ -n "$1" ]; then
-        e2e_reg add 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v Password /d "$1" /f >/dev/null
-    else
-        e2e_reg delete 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v Password /f >/dev/null 2>&1 || true
-    fi
-}
-
 "$PROBE" paint "$DESKTOP" 600 >"$E2E_WORK/desktop.out" &
 E2E_PIDS+=("$!")
 for _ in $(seq 50); do [ -s "$E2E_WORK/desktop.out" ] && break; sleep 0.1; done
@@ -84,7 +71,7 @@ cp "$BIN_DIR/nirra-holder" "$E2E_WORK/alone/"
 saver=$NIRRA
 NIRRA="$E2E_WORK/alone/nirra-holder"
 for case in stored none; do
-    if [ "$case" = stored ]; then store_password "$stored"; else store_password ""; fi
+    if [ "$case" = stored ]; then e2e_store_password "Open Sesame"; else e2e_store_password ""; fi
     e2e_start
     wait_prompt "no saver, $case"
     held "no saver, $case" "$E2E_WORK/empty.png"
@@ -99,7 +86,7 @@ for case in stored none; do
     fi
 done
 NIRRA=$saver
-store_password "$stored"
+e2e_store_password "Open Sesame"
 
 # An unreadable "pics.ar" (a folder stands in, as root reads any file):
 # the box tells why, then the holder holds the screen and asks.

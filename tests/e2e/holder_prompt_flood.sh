@@ -7,12 +7,7 @@ source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 ulimit -c 0
 e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
-stored=$(python3 -c '
-import hashlib
-salt = bytes.fromhex("00112233445566778899aabbccddeeff")
-key = hashlib.pbkdf2_hmac("sha256", b"Open Sesame", salt, 600000)
-print("PBKDF2-SHA256:600000:" + salt.hex() + ":" + key.hex())')
-e2e_reg add 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v Password /d "$stored" /f >/dev/null
+e2e_store_password "Open Sesame" 600000
 
 # No saver beside the holder, so it asks for the password itself.
 mkdir -p "$E2E_WORK/alone"

@@ -16,17 +16,6 @@ PROBE=$2
 ulimit -c 0
 e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
 
-# store_password TEXT: the stored form of TEXT (UTF-8), as the saver stores it.
-store_password() {
-    local stored
-    stored=$(python3 -c '
-import hashlib, sys
-salt = bytes.fromhex("00112233445566778899aabbccddeeff")
-key = hashlib.pbkdf2_hmac("sha256", sys.argv[1].encode("utf-8"), salt, 1000)
-print("PBKDF2-SHA256:1000:" + salt.hex() + ":" + key.hex())' "$1")
-    e2e_reg add 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v Password /d "$stored" /f >/dev/null
-}
-
 # keymap LAYOUT VARIANT OPTIONS: the server's keymap from now on.
 keymap() {
     setxkbmap -display "$DISPLAY" -option "" -layout "$1" -variant "$2" ${3:+-option "$3"} ||
@@ -79,7 +68,7 @@ while IFS='|' read -r layout variant options password keys; do
     [ -n "$layout" ] || continue
     when="$layout($variant) $options"
     keymap "$layout" "$variant" "$options"
-    store_password "$password"
+    e2e_store_password "$password"
     start_prompt "$when"
     # shellcheck disable=SC2086
     unlocks "$when" $keys
@@ -96,7 +85,7 @@ EOF
 # A keymap set while the prompt shows is the one the keys type with; a
 # wrong text is refused, the right one unlocks.
 keymap us "" ""
-store_password "пароль"
+e2e_store_password "пароль"
 start_prompt "keymap changed"
 keymap ru "" ""
 sleep 0.5
@@ -112,7 +101,7 @@ snap() {
 
 # Caps Lock shows while it is locked, and only then.
 keymap us "" ""
-store_password "abc"
+e2e_store_password "abc"
 start_prompt "Caps Lock"
 snap "$E2E_WORK/caps-off.png"
 press Caps_Lock

@@ -10,12 +10,7 @@ PROBE=$2
 DESKTOP='#ff00ff'
 ulimit -c 0
 e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
-stored=$(python3 -c '
-import hashlib
-salt = bytes.fromhex("00112233445566778899aabbccddeeff")
-key = hashlib.pbkdf2_hmac("sha256", b"Open Sesame", salt, 1000)
-print("PBKDF2-SHA256:1000:" + salt.hex() + ":" + key.hex())')
-e2e_reg add 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v Password /d "$stored" /f >/dev/null
+e2e_store_password "Open Sesame"
 
 mkdir -p "$E2E_WORK/stand-in"
 cp "$BIN_DIR/nirra-holder" "$E2E_WORK/stand-in/"

@@ -7,12 +7,7 @@ e2e_init "$1"
 e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
 e2e_set_setting Music 0
 # A stored form made here, with its own salt and a count of its own.
-stored=$(python3 -c '
-import hashlib
-salt = bytes.fromhex("00112233445566778899aabbccddeeff")
-key = hashlib.pbkdf2_hmac("sha256", b"Open Sesame", salt, 1000)
-print("PBKDF2-SHA256:1000:" + salt.hex() + ":" + key.hex())')
-e2e_reg add 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v Password /d "$stored" /f >/dev/null
+e2e_store_password "Open Sesame"
 
 prompt_shown() { xdotool search --onlyvisible --name '^Password Entry$' 2>/dev/null | head -n1; }
 
