@@ -2,21 +2,10 @@
 
 #include <QMetaObject>
 
-#include <cstring>
 #include <memory>
 #include <utility>
 
-namespace {
-
-// The worker's own copies. They are filled in place on the heap and never
-// moved, so no stray bytes of the typed text stay behind in a moved-from
-// string.
-struct Job {
-    std::string typed;
-    std::string stored;
-};
-
-}  // namespace
+#include "password/TypedTextCopy.h"
 
 BackgroundPasswordCheck::BackgroundPasswordCheck(Check check) : check_(std::move(check)) {}
 
@@ -27,18 +16,18 @@ BackgroundPasswordCheck::~BackgroundPasswordCheck() {
 bool BackgroundPasswordCheck::Start(const std::string& typed, const std::string& stored,
                                     Verdict verdict) {
     if (running_) return false;
-    auto job = std::make_unique<Job>();
-    job->typed = typed;
-    job->stored = stored;
+    // The worker's copy of the typed text stays where it is made, on the
+    // heap; only the pointer to it moves into the thread.
+    auto copy = std::make_unique<TypedTextCopy>(typed);
     verdict_ = std::move(verdict);
-    worker_ = std::thread([this, job = std::move(job)] {
+    worker_ = std::thread([this, copy = std::move(copy), stored] {
         bool unlocks = false;
         try {
-            unlocks = check_(job->typed, job->stored);
+            unlocks = check_(copy->Text(), stored);
         } catch (...) {
             // A check that cannot run (no memory for the hash) unlocks nothing.
         }
-        explicit_bzero(job->typed.data(), job->typed.size());
+        copy->Wipe();
         QMetaObject::invokeMethod(&receiver_, [this, unlocks] { Deliver(unlocks); },
                                   Qt::QueuedConnection);
     });

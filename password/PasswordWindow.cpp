@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <cstring>
 #include <utility>
 
 #include "display/WindowActivation.h"
@@ -16,12 +15,6 @@
 #include "ui/UiFonts.h"
 
 namespace {
-
-// Overwrites a copy of the typed text before its memory goes back to the heap.
-void Wipe(std::string& text) {
-    explicit_bzero(text.data(), text.size());
-    text.clear();
-}
 
 bool IsReturn(const QKeyEvent& key) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
@@ -88,21 +81,21 @@ void PasswordWindow::OnOk() {
         return;
     }
     if (Checking() || refusedUntouched_) return;
-    std::string typed = TypedText();
-    if (Actions.AskHolder) {
-        AskTheHolder(typed);
-    } else {
-        CheckHere(typed);
-    }
     // The copies made for the holder or the worker have their own wipes;
     // the edit's own text goes with it or with the program.
-    Wipe(typed);
+    const TypedTextCopy typed(passwordEdit->text());
+    if (Actions.AskHolder) {
+        AskTheHolder(typed.Text());
+    } else {
+        CheckHere(typed.Text());
+    }
 }
 
 void PasswordWindow::SetNewPassword() {
-    std::string typed = TypedText();
-    settings_.Password = HashPassword(typed);
-    Wipe(typed);
+    {
+        const TypedTextCopy typed(passwordEdit->text());
+        settings_.Password = HashPassword(typed.Text());
+    }
     settings_.PasswordEnabled = true;
     // A failed save throws before the close: the window stays with its
     // text and OK may be pressed again.
@@ -110,16 +103,9 @@ void PasswordWindow::SetNewPassword() {
     close();
 }
 
-std::string PasswordWindow::TypedText() const {
-    QByteArray utf8 = passwordEdit->text().toUtf8();
-    std::string typed(utf8.constData(), static_cast<size_t>(utf8.size()));
-    explicit_bzero(utf8.data(), static_cast<size_t>(utf8.size()));
-    return typed;
-}
-
 void PasswordWindow::AskTheHolder(const std::string& typed) {
     askingHolder_ = true;
-    askedText_ = typed;
+    askedText_.Assign(typed);
     const unsigned question = ++asked_;
     QPointer<PasswordWindow> window(this);
     try {
@@ -131,7 +117,7 @@ void PasswordWindow::AskTheHolder(const std::string& typed) {
     } catch (...) {
         if (asked_ == question && askingHolder_) {
             askingHolder_ = false;
-            Wipe(askedText_);
+            askedText_.Wipe();
         }
         throw;
     }
@@ -139,13 +125,15 @@ void PasswordWindow::AskTheHolder(const std::string& typed) {
 
 void PasswordWindow::OnHolderVerdict(HolderVerdict verdict) {
     askingHolder_ = false;
+    const TypedTextCopy asked(askedText_.Text());
+    askedText_.Wipe();
     if (verdict == HolderVerdict::NoHolder) {
-        // The lock ended with its holder: the saver's own check decides.
-        CheckHere(askedText_);
+        // The holder ended before it answered, leaving the saver to hold the
+        // screen alone: the saver's own check decides.
+        CheckHere(asked.Text());
     } else {
         ActOnVerdict(verdict == HolderVerdict::Right);
     }
-    Wipe(askedText_);
 }
 
 void PasswordWindow::CheckHere(const std::string& typed) {

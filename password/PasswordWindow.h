@@ -13,6 +13,7 @@
 #include "password/BackgroundPasswordCheck.h"
 #include "password/PasswordWindowActions.h"
 #include "password/PasswordWindowMode.h"
+#include "password/TypedTextCopy.h"
 #include "ui/Form.h"
 
 struct Settings;
@@ -77,7 +78,6 @@ private:
     QPushButton* MakeButton(const char* caption, int left, void (PasswordWindow::*handler)());
     void TakeActivationBack();
     void SetNewPassword();
-    std::string TypedText() const;
     void AskTheHolder(const std::string& typed);
     void OnHolderVerdict(HolderVerdict verdict);
     void CheckHere(const std::string& typed);
@@ -89,7 +89,7 @@ private:
     // The lock holder has the typed text and its verdict is awaited; the
     // window keeps its own copy in case the holder ends without one.
     bool askingHolder_ = false;
-    std::string askedText_;
+    TypedTextCopy askedText_;
     // Counts the questions to the holder, so a late answer to an earlier
     // one is told from the answer awaited.
     unsigned asked_ = 0;
