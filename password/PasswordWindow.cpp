@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <cstring>
+#include <utility>
 
 #include "display/WindowActivation.h"
 #include "passwordhash/PasswordHash.h"
@@ -14,8 +14,18 @@
 #include "ui/ErrorReport.h"
 #include "ui/UiFonts.h"
 
+namespace {
+
+bool IsReturn(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
 PasswordWindow::PasswordWindow(Settings& settings, QWidget* parent)
-    : Form(parent), settings_(settings) {
+    : Form(parent),
+      settings_(settings),
+      check_(std::make_unique<BackgroundPasswordCheck>(CheckPassword)) {
     setWindowTitle("Password Entry");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
@@ -35,6 +45,18 @@ PasswordWindow::PasswordWindow(Settings& settings, QWidget* parent)
     setTabOrder(cancelButton, okButton);
     setTabOrder(okButton, passwordEdit);
     setFocusProxy(passwordEdit);
+    // Only the user's own typing makes a refused edit worth checking again.
+    connect(passwordEdit, &QLineEdit::textEdited, this, [this] { refusedUntouched_ = false; });
+    // A held Return repeats: the repeats reach neither the edit nor a
+    // button, so holding it checks once.
+    for (QWidget* control : {static_cast<QWidget*>(passwordEdit),
+                             static_cast<QWidget*>(okButton), static_cast<QWidget*>(cancelButton)}) {
+        control->installEventFilter(this);
+    }
+}
+
+void PasswordWindow::SetPasswordCheck(BackgroundPasswordCheck::Check check) {
+    if (!Checking()) check_ = std::make_unique<BackgroundPasswordCheck>(std::move(check));
 }
 
 void PasswordWindow::PrepareToUnlock() {
@@ -54,42 +76,77 @@ QPushButton* PasswordWindow::MakeButton(const char* caption, int left,
 }
 
 void PasswordWindow::OnOk() {
-    std::string typed = passwordEdit->text().toStdString();
     if (Mode == PasswordWindowMode::SetPassword) {
-        settings_.Password = HashPassword(typed);
-        explicit_bzero(typed.data(), typed.size());
-        settings_.PasswordEnabled = true;
-        // A failed save throws before the close: the window stays with
-        // its text and OK may be pressed again.
-        Actions.SaveSettings();
-        close();
+        SetNewPassword();
         return;
     }
+    if (Checking() || refusedUntouched_) return;
+    // The copies made for the holder or the worker have their own wipes;
+    // the edit's own text goes with it or with the program.
+    const TypedTextCopy typed(passwordEdit->text());
     if (Actions.AskHolder) {
-        Actions.AskHolder(typed, [this, typed](HolderVerdict verdict) mutable {
-            const bool unlocks = verdict == HolderVerdict::Right ||
-                                 (verdict == HolderVerdict::NoHolder &&
-                                  TypedTextUnlocks(Mode, typed, settings_.Password));
-            explicit_bzero(typed.data(), typed.size());
-            if (unlocks) {
-                hide();
-                Actions.ExitSaver();
-            } else {
-                passwordEdit->clear();
+        AskTheHolder(typed.Text());
+    } else {
+        CheckHere(typed.Text());
+    }
+}
+
+void PasswordWindow::SetNewPassword() {
+    {
+        const TypedTextCopy typed(passwordEdit->text());
+        settings_.Password = HashPassword(typed.Text());
+    }
+    settings_.PasswordEnabled = true;
+    // A failed save throws before the close: the window stays with its
+    // text and OK may be pressed again.
+    Actions.SaveSettings();
+    close();
+}
+
+void PasswordWindow::AskTheHolder(const std::string& typed) {
+    askingHolder_ = true;
+    askedText_.Assign(typed);
+    const unsigned question = ++asked_;
+    QPointer<PasswordWindow> window(this);
+    try {
+        Actions.AskHolder(typed, [window, question](HolderVerdict verdict) {
+            if (window && window->askingHolder_ && window->asked_ == question) {
+                Guarded([&] { window->OnHolderVerdict(verdict); });
             }
         });
-        explicit_bzero(typed.data(), typed.size());
-        return;
+    } catch (...) {
+        if (asked_ == question && askingHolder_) {
+            askingHolder_ = false;
+            askedText_.Wipe();
+        }
+        throw;
     }
-    const bool unlocks = TypedTextUnlocks(Mode, typed, settings_.Password);
-    // Our copy of the typed text goes at once; the edit's own goes with it
-    // or with the program.
-    explicit_bzero(typed.data(), typed.size());
+}
+
+void PasswordWindow::OnHolderVerdict(HolderVerdict verdict) {
+    askingHolder_ = false;
+    const TypedTextCopy asked(askedText_.Text());
+    askedText_.Wipe();
+    if (verdict == HolderVerdict::NoHolder) {
+        // The holder ended before it answered, leaving the saver to hold the
+        // screen alone: the saver's own check decides.
+        CheckHere(asked.Text());
+    } else {
+        ActOnVerdict(verdict == HolderVerdict::Right);
+    }
+}
+
+void PasswordWindow::CheckHere(const std::string& typed) {
+    check_->Start(typed, settings_.Password, [this](bool unlocks) { ActOnVerdict(unlocks); });
+}
+
+void PasswordWindow::ActOnVerdict(bool unlocks) {
     if (unlocks) {
         hide();
         Actions.ExitSaver();
     } else {
         passwordEdit->clear();
+        refusedUntouched_ = true;
     }
 }
 
@@ -149,8 +206,8 @@ void PasswordWindow::hideEvent(QHideEvent* event) {
 }
 
 void PasswordWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        okButton->click();
+    if (IsReturn(*event)) {
+        if (!event->isAutoRepeat()) okButton->click();
     } else if (event->key() == Qt::Key_Escape) {
         cancelButton->click();
     } else if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
@@ -164,4 +221,12 @@ void PasswordWindow::keyPressEvent(QKeyEvent* event) {
 bool PasswordWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate) Guarded([this] { OnDeactivate(); });
     return Form::event(event);
+}
+
+bool PasswordWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (IsReturn(key) && key.isAutoRepeat()) return true;
+    }
+    return Form::eventFilter(watched, event);
 }

@@ -7,8 +7,13 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <memory>
+#include <string>
+
+#include "password/BackgroundPasswordCheck.h"
 #include "password/PasswordWindowActions.h"
 #include "password/PasswordWindowMode.h"
+#include "password/TypedTextCopy.h"
 #include "ui/Form.h"
 
 struct Settings;
@@ -24,9 +29,12 @@ public:
     // character shown as "*". Showing it is the caller's step.
     void PrepareToUnlock();
 
-    // OK: stores the typed text as the new password and ends the program,
-    // or ends the saver when the typed text unlocks it and empties the edit
-    // when it does not.
+    // OK: stores the typed text as the new password and ends the program.
+    // In the unlock mode it hands the typed text to the lock holder
+    // (Actions.AskHolder) or checks it off the GUI thread; the right one
+    // then ends the saver, a wrong one empties the edit. Nothing starts while
+    // a check runs, nor on an edit that a wrong verdict emptied and nobody
+    // has typed into since.
     void OnOk();
     // Cancel: ends the program in the set-password mode; hides the window
     // and starts a new grace period in the unlock mode, keeping the text.
@@ -39,6 +47,13 @@ public:
     // In the saver the window belongs to the saver window: it stays above
     // it, and the saver window gets the keyboard back when it hides.
     void SetOwnerWindow(QWidget* owner) { owner_ = owner; }
+
+    // From OK in the unlock mode until the verdict on the typed text has
+    // been acted on.
+    bool Checking() const { return askingHolder_ || check_->Running(); }
+    // The window's own check, CheckPassword unless replaced here (a test
+    // counts or holds the checks); only while no check runs.
+    void SetPasswordCheck(BackgroundPasswordCheck::Check check);
 
     QLabel* promptLabel;
     QLineEdit* passwordEdit;
@@ -57,12 +72,29 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPushButton* MakeButton(const char* caption, int left, void (PasswordWindow::*handler)());
     void TakeActivationBack();
+    void SetNewPassword();
+    void AskTheHolder(const std::string& typed);
+    void OnHolderVerdict(HolderVerdict verdict);
+    void CheckHere(const std::string& typed);
+    void ActOnVerdict(bool unlocks);
 
     Settings& settings_;
     QPointer<QWidget> owner_;
+    std::unique_ptr<BackgroundPasswordCheck> check_;
+    // The lock holder has the typed text and its verdict is awaited; the
+    // window keeps its own copy in case the holder ends without one.
+    bool askingHolder_ = false;
+    TypedTextCopy askedText_;
+    // Counts the questions to the holder, so a late answer to an earlier
+    // one is told from the answer awaited.
+    unsigned asked_ = 0;
+    // The edit is as a wrong verdict left it: a Return on it again would
+    // only check the refused text once more.
+    bool refusedUntouched_ = false;
 };
 

@@ -30,8 +30,9 @@ std::string WithFullStop(const std::string& message) {
 void ShowDefaultErrorReport(const std::string& message) {
     const std::string text = WithFullStop(message);
     // Also on stderr, like the start-up error: a box nobody answers still
-    // leaves its text in the session log.
-    std::fprintf(stderr, "nirra-saver: %s\n", text.c_str());
+    // leaves its text in the session log. A box that cannot open writes
+    // that line itself.
+    if (MessageBoxOpens()) std::fprintf(stderr, "nirra-saver: %s\n", text.c_str());
     ShowMessageBox(ReportTitle(), text, MessageIcon::Error);
 }
 
@@ -56,7 +57,9 @@ void ShowStartupError(const std::exception& error) {
     std::string text = std::string("Exception ") + ExceptionClassName(error) + ": " +
                        WithFullStop(ExceptionMessage(error));
     // Also on stderr, so a saver started by a desktop's locker leaves a trace
-    // in its session log even when nobody answers the box.
-    std::fprintf(stderr, "nirra-saver: %s\n", text.c_str());
+    // in its session log even when nobody answers the box. A box that cannot
+    // open (no screen) writes that line itself, in the box's words, and is
+    // not waited for: the start-up ends with 1 at once.
+    if (MessageBoxOpens()) std::fprintf(stderr, "nirra-saver: %s\n", text.c_str());
     ShowMessageBox("Application Error", text, MessageIcon::Error);
 }

@@ -12,6 +12,12 @@ using MessageBoxFunction =
 // test installed).
 void ShowMessageBox(const std::string& caption, const std::string& text, MessageIcon icon);
 
+// Whether ShowMessageBox and AskOkCancel open a box now (the real one, or
+// a test's hook). The real box does not open without a GUI, without a
+// screen to show it on (no monitor), or once the program is ending; each
+// then writes its caption and text to stderr as one line instead.
+bool MessageBoxOpens();
+
 // Replaces the message box; returns the previous one. An empty function
 // restores the real box.
 MessageBoxFunction SetMessageBoxHook(MessageBoxFunction hook);

@@ -1,18 +1,24 @@
 // The password window, driven with real keys and clicks: what OK does with
-// the unlock decision (whose edge cases PasswordWindowModeTest tables),
-// Cancel, Esc and the close box in the unlock mode, and the set-password
-// mode with a save that fails.
+// the unlock decision (whose edge cases PasswordWindowModeTest tables), the
+// check off the GUI thread and the Returns that must not start another,
+// the lock holder's verdicts, Cancel, Esc and the close box in the unlock
+// mode, and the set-password mode with a save that fails.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "password/PasswordWindow.h"
@@ -33,6 +39,38 @@ const std::string kSesame =
     "PBKDF2-SHA256:1000:00112233445566778899aabbccddeeff:"
     "c14f0fea8225b4eefc4bb74d926fdd2e339aa60b74c96ff6d597495bb69a535f";
 
+// A check that answers as CheckPassword does, but only once the test lets
+// it, so keys can be pressed while one runs. It counts the checks and notes
+// whether one ran on the GUI thread.
+struct HeldCheck {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+    std::atomic<int> count{0};
+    std::atomic<bool> ranOnGuiThread{false};
+    const std::thread::id gui = std::this_thread::get_id();
+
+    void Release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        released.notify_all();
+    }
+};
+
+BackgroundPasswordCheck::Check Holding(std::shared_ptr<HeldCheck> held) {
+    return [held](const std::string& typed, const std::string& stored) {
+        ++held->count;
+        if (std::this_thread::get_id() == held->gui) held->ranOnGuiThread = true;
+        std::unique_lock<std::mutex> lock(held->mutex);
+        // Bounded, so a check wrongly run on the GUI thread fails the test
+        // instead of hanging it.
+        held->released.wait_for(lock, std::chrono::seconds(5), [&] { return held->open; });
+        return CheckPassword(typed, stored);
+    };
+}
+
 // A fresh application for each test, and a password window made as one of
 // the two modes makes it: in the saver after the saver window (here a plain
 // form), which is the main window; alone with "/A". The actions record what
@@ -46,6 +84,7 @@ protected:
     }
     void TearDown() override {
         SetMessageBoxHook(previousBox_);
+        if (held_) held_->Release();
         form_.reset();
         saver_.reset();
         app_.reset();
@@ -66,6 +105,7 @@ protected:
                 saved_.push_back(settings_);
             },
             [this] { ++graceArmed_; },
+            nullptr,
         };
     }
     // Shows the window as the saver does, in the unlock mode.
@@ -85,6 +125,16 @@ protected:
         QTest::keyClicks(form_->passwordEdit, QString::fromStdString(text));
     }
     std::string Text() const { return form_->passwordEdit->text().toStdString(); }
+    // The window's checks from now on wait for held_->Release().
+    void HoldChecks() {
+        held_ = std::make_shared<HeldCheck>();
+        form_->SetPasswordCheck(Holding(held_));
+    }
+    void PressReturn() { QTest::keyClick(form_->passwordEdit, Qt::Key_Return); }
+    // The verdict on the text last sent comes through the event loop.
+    void AwaitVerdict() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form_->Checking(); }, 5000));
+    }
 
     std::unique_ptr<Application> app_;
     std::unique_ptr<Form> saver_;
@@ -97,6 +147,7 @@ protected:
     std::vector<Settings> saved_;  // the record at each save
     std::vector<std::string> boxes_;
     MessageBoxFunction previousBox_;
+    std::shared_ptr<HeldCheck> held_;
 };
 
 TEST_F(PasswordWindowTest, EveryTextFitsItsFixedBoxAndTabGoesCancelOkEdit) {
@@ -158,7 +209,8 @@ TEST_P(PasswordUnlock, OkUnlocksOnlyWithTheStoredPassword) {
     stored_ = c.stored;
     ShowForUnlock();
     Type(c.typed);
-    QTest::keyClick(form_->passwordEdit, Qt::Key_Return);
+    PressReturn();
+    AwaitVerdict();
     EXPECT_EQ(exits_, c.unlocks ? 1 : 0);
     EXPECT_EQ(form_->isVisible(), !c.unlocks);
     if (!c.unlocks) {
@@ -174,6 +226,178 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{"HashedItsPassword", kSesame, "Open Sesame", true},
                       UnlockCase{"HashedOtherCase", kSesame, "open sesame", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PasswordWindowTest, AFloodOfReturnsAndOksWhileACheckRunsStartsNoOtherCheck) {
+    stored_ = kSesame;
+    ShowForUnlock();
+    HoldChecks();
+    Type("open sesame");
+    PressReturn();
+    ASSERT_TRUE(form_->Checking());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held_->count == 1; }, 2000));
+    for (int i = 0; i < 50; ++i) {
+        PressReturn();
+        QTest::mouseClick(form_->okButton, Qt::LeftButton);
+        QCoreApplication::processEvents();  // the GUI thread is free meanwhile
+    }
+    EXPECT_EQ(Text(), "open sesame") << "the text stays until its verdict";
+
+    held_->Release();
+    AwaitVerdict();
+    EXPECT_EQ(held_->count, 1) << "no Return was queued for later";
+    EXPECT_FALSE(held_->ranOnGuiThread);
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(exits_, 0);
+}
+
+TEST_F(PasswordWindowTest, AnEditEmptiedByAWrongVerdictIsNotCheckedAgainUntilTyped) {
+    stored_ = kSesame;
+    ShowForUnlock();
+    HoldChecks();
+    held_->Release();
+    Type("open sesame");
+    PressReturn();
+    AwaitVerdict();
+    ASSERT_EQ(Text(), "");
+    for (int i = 0; i < 3; ++i) PressReturn();
+    QTest::mouseClick(form_->okButton, Qt::LeftButton);
+    EXPECT_FALSE(form_->Checking());
+    EXPECT_EQ(held_->count, 1);
+
+    Type("Open Sesame");
+    PressReturn();
+    AwaitVerdict();
+    EXPECT_EQ(held_->count, 2);
+    EXPECT_EQ(exits_, 1);
+    EXPECT_FALSE(form_->isVisible());
+}
+
+// Where a held Return's repeats arrive: the edit, or a button with the focus
+// (which a plain Return would click).
+struct RepeatCase {
+    const char* name;
+    std::function<QWidget*(PasswordWindow&)> target;
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* out) { *out << c.name; }
+
+class RepeatedReturn : public PasswordWindowTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(RepeatedReturn, AnAutoRepeatedReturnStartsNothing) {
+    stored_ = kSesame;
+    ShowForUnlock();
+    HoldChecks();
+    held_->Release();
+    Type("Open Sesame");
+    QWidget* target = GetParam().target(*form_);
+    target->setFocus();
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+        QApplication::sendEvent(target, &repeat);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form_->Checking());
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(graceArmed_, 0);
+
+    PressReturn();  // the press itself still counts
+    AwaitVerdict();
+    EXPECT_EQ(held_->count, 1);
+    EXPECT_EQ(exits_, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RepeatedReturn,
+    ::testing::Values(RepeatCase{"Edit", [](PasswordWindow& f) -> QWidget* { return f.passwordEdit; }},
+                      RepeatCase{"OkButton", [](PasswordWindow& f) -> QWidget* { return f.okButton; }},
+                      RepeatCase{"CancelButton",
+                                 [](PasswordWindow& f) -> QWidget* { return f.cancelButton; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A lock holder that records what it was asked and answers when the test
+// says so.
+struct FakeHolder {
+    std::vector<std::string> asked;
+    std::function<void(HolderVerdict)> answer;
+
+    void WireInto(PasswordWindow& window) {
+        window.Actions.AskHolder = [this](const std::string& typed,
+                                          std::function<void(HolderVerdict)> later) {
+            asked.push_back(typed);
+            answer = std::move(later);
+        };
+    }
+};
+
+struct HolderCase {
+    const char* name;
+    std::string typed;
+    HolderVerdict verdict;
+    int ownChecks;  // checks the window ran itself
+    bool unlocks;
+};
+
+void PrintTo(const HolderCase& c, std::ostream* out) { *out << c.name; }
+
+class HolderVerdicts : public PasswordWindowTest, public ::testing::WithParamInterface<HolderCase> {};
+
+TEST_P(HolderVerdicts, TheHolderDecidesUnlessItEndedFirst) {
+    const HolderCase& c = GetParam();
+    stored_ = kSesame;
+    ShowForUnlock();
+    HoldChecks();
+    held_->Release();
+    FakeHolder holder;
+    holder.WireInto(*form_);
+    Type(c.typed);
+    for (int i = 0; i < 10; ++i) PressReturn();
+    ASSERT_EQ(holder.asked, std::vector<std::string>{c.typed}) << "one question at a time";
+    EXPECT_TRUE(form_->Checking());
+
+    holder.answer(c.verdict);
+    AwaitVerdict();
+    EXPECT_EQ(held_->count, c.ownChecks);
+    EXPECT_EQ(exits_, c.unlocks ? 1 : 0);
+    EXPECT_EQ(form_->isVisible(), !c.unlocks);
+    if (!c.unlocks) {
+        EXPECT_EQ(Text(), "");
+    }
+
+    holder.answer(HolderVerdict::Right);  // an answer given twice counts once
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exits_, c.unlocks ? 1 : 0);
+}
+
+// The holder's verdict stands even against the saver's own record.
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, HolderVerdicts,
+    ::testing::Values(HolderCase{"Right", "the holder's own", HolderVerdict::Right, 0, true},
+                      HolderCase{"Wrong", "Open Sesame", HolderVerdict::Wrong, 0, false},
+                      HolderCase{"NoHolderRightText", "Open Sesame", HolderVerdict::NoHolder, 1, true},
+                      HolderCase{"NoHolderWrongText", "open sesame", HolderVerdict::NoHolder, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PasswordWindowTest, AVerdictThatOutlivesTheWindowTouchesNothing) {
+    stored_ = kSesame;
+    ShowForUnlock();
+    FakeHolder holder;
+    holder.WireInto(*form_);
+    Type("Open Sesame");
+    PressReturn();
+    form_.reset();
+    holder.answer(HolderVerdict::Right);
+    EXPECT_EQ(exits_, 0);
+
+    // The real check, 600000 iterations, still running as its window goes.
+    stored_ = HashPassword("Open Sesame");
+    ShowForUnlock();
+    Type("Open Sesame");
+    PressReturn();
+    ASSERT_TRUE(form_->Checking());
+    form_.reset();
+    QTest::qWait(300);
+    EXPECT_EQ(exits_, 0);
+}
 
 struct HideCase {
     Press action;

@@ -1,0 +1,31 @@
+# With the X server listing no monitor, Qt gives the saver a screen of no
+# size: its display cannot start, and the "Application Error" box it would
+# show could never map. The saver must not wait for an answer to it: the
+# box's words go to stderr as one line and the program ends with 1, leaving
+# no working folder behind.
+source "$(dirname "$0")/harness.sh"
+e2e_init "$1"
+e2e_set_setting Music 0
+
+# Xvfb's one monitor belongs to its output, and --delmonitor refuses it: the
+# output is switched off instead (xrandr then fails to shrink the screen,
+# which stays as it was), and a monitor of the test's own, made first so
+# that the last monitor goes by --delmonitor, is deleted.
+output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
+[ -n "$output" ] || e2e_fail "no output: $(xrandr)"
+xrandr --setmonitor nirra-test 1024/271x768/203+0+0 none
+xrandr --output "$output" --off 2>/dev/null || true
+xrandr --delmonitor nirra-test
+[ "$(xrandr --listmonitors | head -n1)" = "Monitors: 0" ] ||
+    e2e_fail "the server still lists a monitor: $(xrandr --listmonitors)"
+
+started=$(date +%s%N)
+e2e_start /S
+e2e_wait_exit "$APP_PID" 5
+elapsed=$((($(date +%s%N) - started) / 1000000))
+[ "$EXIT_CODE" = 1 ] || e2e_fail "exit '$EXIT_CODE' after ${elapsed} ms, expected 1: $(cat "$E2E_WORK/app.err")"
+expected="nirra-saver: Application Error: Exception EDirectDrawError: Display mode cannot be changed (640x480 16bit)"
+[ "$(cat "$E2E_WORK/app.err")" = "$expected" ] ||
+    e2e_fail "stderr is not the box's one line: $(cat "$E2E_WORK/app.err")"
+! ls -d "$XDG_RUNTIME_DIR"/nirra-saver-* 2>/dev/null || e2e_fail "the working folder was left behind"
+e2e_pass "no monitor: the start-up error on stderr in one line, exit 1 after ${elapsed} ms"
