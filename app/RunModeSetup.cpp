@@ -80,6 +80,9 @@ void SetUpSaverRun(Session& session) {
 // as soon as it is on the screen.
 void HoldForStartFailure(Session& session) {
     if (!session.holderLink) return;
+    // Without a screen no box shows: the error goes to stderr and the
+    // holder, told at once, keeps its grabs.
+    if (!MessageBoxOpens()) return session.holderLink->ReportStartFailure();
     session.startFailureCover = std::make_unique<QWidget>();
     QWidget& cover = *session.startFailureCover;
     MakeBlackScreenWindow(cover);

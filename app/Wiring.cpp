@@ -72,7 +72,7 @@ PasswordWindowActions PasswordActions(Session& session) {
 
 std::function<void(const std::exception& error)> LateStartFailureAction(Session& session) {
     return [&session](const std::exception& error) {
-        if (session.holderLink) session.holderLink->ReportLateStartFailure();
+        if (session.holderLink) session.holderLink->ReportStartFailure();
         ShowStartupError(error);
         session.ExitCode = 1;
         ExitSaverRun(session);

@@ -88,7 +88,7 @@ void HolderLink::AwaitHandOver(ScreenHold& hold, LockMessage report) {
     });
 }
 
-void HolderLink::ReportLateStartFailure() {
+void HolderLink::ReportStartFailure() {
     Send(EncodeLockMessage(LockMessage::StartFailed, {}));
 }
 

@@ -50,9 +50,10 @@ public:
     // its own under the box) takes the grabs from the holder as soon as its
     // window is on the screen, so the box gets the input and nobody else.
     void HoldForStartFailure(ScreenHold& hold);
-    // A part of the start-up that ran after the run had taken the screen
-    // failed: the saver ends, and cannot start again.
-    void ReportLateStartFailure();
+    // The start-up failed where no hand-over is needed: a part of it that
+    // ran after the run had taken the screen, or one whose box cannot show
+    // (no screen). The saver ends, and cannot start again.
+    void ReportStartFailure();
     // Hands `typed` to the holder, which checks it; its verdict comes to
     // `answer` from the event loop. One check at a time: a second before
     // the first was answered is answered as none.

@@ -89,7 +89,10 @@ void LockHolder::OnSaverInput() {
     if (open || Ended()) return;
     // A saver that broke the framing says nothing more that counts: it
     // is ended, as one that died.
-    if (saver_.Pid() > 0) saver_.Signal(SIGKILL);
+    if (saver_.BrokeFraming() && saver_.Pid() > 0) {
+        Note("the saver broke the lock's messages; it is ended.");
+        saver_.Signal(SIGKILL);
+    }
     machine_.OnSaverLinkEnd(LockMachine::Clock::now());
 }
 

@@ -99,10 +99,11 @@ void LockMachine::OnMessage(LockMessage kind, std::string_view payload, Clock::t
         if (phase_ == LockPhase::StartingSaver) HandOver(now);
         break;
     case LockMessage::StartFailed:
-        // Its box takes the input now; once it has its answer the saver
-        // ends, and cannot start again.
+        // Its box takes the input now (a saver that can show none names no
+        // client, and the holder keeps the grabs); once it has its answer
+        // the saver ends, and cannot start again.
         cannotStart_ = true;
-        if (phase_ == LockPhase::StartingSaver) HandOver(now);
+        if (phase_ == LockPhase::StartingSaver && ClientOf(payload) != 0) HandOver(now);
         break;
     case LockMessage::CheckPassword: CheckFromSaver(payload); break;
     default:

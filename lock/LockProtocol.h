@@ -49,8 +49,11 @@
 //                                Error" box is about to take the input, on
 //                                a holding window that is viewable now; the
 //                                payload and descriptor as for RunStarted.
-//                                The saver cannot start: when it ends, the
-//                                holder asks for the password itself.
+//                                Without a payload: no box can show (no
+//                                screen), or the saver holds the grabs
+//                                already; nothing is handed over. The saver
+//                                cannot start: when it ends, the holder
+//                                asks for the password itself.
 //   saver → holder  CheckPassword  a text typed into the password window,
 //                                for the holder to check against the stored
 //                                form, which it reads itself. One at a time.

@@ -46,6 +46,8 @@ public:
     bool ReadMessages(OnMessage&& onMessage);
     // Sends the saver a message; a saver that has gone is not an error.
     void Send(LockMessage kind, std::string_view payload);
+    // Whether the link ended because the saver broke the framing.
+    bool BrokeFraming() const { return reader_.Broken(); }
 
     // Closes the holder's copy of the saver's X connection (see
     // HolderProtocol.h). Once the saver has ended, this is what ends its

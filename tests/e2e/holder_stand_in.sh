@@ -3,7 +3,8 @@
 # unasked and in every shape (framed with and without a payload, the bare
 # byte of an unlock, a frame too long to be one), then ends with 0: the
 # lock holds all along, desktop hidden and keyboard held, and the holder
-# asks itself; the right password there ends it with 0.
+# asks itself; the right password there ends it with 0. One that says
+# nothing at all is ended after four seconds, and met the same way.
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 PROBE=$2
@@ -56,4 +57,25 @@ xdotool type "Open Sesame"
 xdotool key Return
 e2e_wait_exit "$APP_PID" 10
 [ "$EXIT_CODE" = 0 ] || e2e_fail "the right password gave '$EXIT_CODE'"
-e2e_pass "a saver that says every message and ends with 0 never ends the lock; the holder's check does"
+# A stand-in that never reports its start (a start-up that hangs) is ended
+# after four seconds, and the holder asks for the password.
+cat >"$E2E_WORK/stand-in/nirra-saver" <<'SH'
+#!/bin/sh
+exec sleep 600
+SH
+: >"$E2E_WORK/app.err"
+started=$SECONDS
+e2e_start
+until grep -qs "the lock asks for the password itself" "$E2E_WORK/app.err"; do
+    e2e_alive "$APP_PID" || e2e_fail "the lock ended with a silent saver: $(cat "$E2E_WORK/app.err")"
+    [ $((SECONDS - started)) -lt 8 ] || e2e_fail "no prompt for a silent saver: $(cat "$E2E_WORK/app.err")"
+    sleep 0.1
+done
+grep -q "did not report its start" "$E2E_WORK/app.err" || e2e_fail "the silent saver: $(cat "$E2E_WORK/app.err")"
+sleep 0.3
+! "$PROBE" grab-keyboard >/dev/null || e2e_fail "another client grabbed the keyboard after a silent saver"
+xdotool type "Open Sesame"
+xdotool key Return
+e2e_wait_exit "$APP_PID" 10
+[ "$EXIT_CODE" = 0 ] || e2e_fail "the right password after a silent saver gave '$EXIT_CODE'"
+e2e_pass "a saver that says every message and ends with 0, or says nothing, never ends the lock; the holder's check does"

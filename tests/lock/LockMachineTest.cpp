@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -190,22 +191,23 @@ TEST_F(LockMachineTest, PastTheRestartBudgetTheHolderAsksItself) {
 TEST_F(LockMachineTest, ASaverThatCannotStartMeetsThePrompt) {
     struct Case {
         const char* name;
-        bool reportsFailure;
+        std::optional<std::string> report;  // the StartFailed payload, if one comes
         int status;
+        LockPhase whileTheBoxShows;
     } cases[] = {
-        {"no program to run", false, Exited(127)},
-        {"its start-up box was answered", true, Exited(1)},
+        {"no program to run", std::nullopt, Exited(127), LockPhase::StartingSaver},
+        {"its start-up box was answered", ClientPayload(9), Exited(1), LockPhase::SaverHolds},
+        {"no box can show", "", Exited(1), LockPhase::StartingSaver},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeSides sides;
         LockMachine machine(sides);
         machine.Begin(now_);
-        if (c.reportsFailure) {
-            machine.OnMessage(LockMessage::StartFailed, ClientPayload(9), now_);
-            EXPECT_EQ(machine.Phase(), LockPhase::SaverHolds) << "the box gets the input";
-            EXPECT_EQ(sides.sent, "r");
-        }
+        if (c.report) machine.OnMessage(LockMessage::StartFailed, *c.report, now_);
+        // The grabs go to the box, and only to a box.
+        EXPECT_EQ(sides.sent, c.whileTheBoxShows == LockPhase::SaverHolds ? "r" : "");
+        EXPECT_EQ(machine.Phase(), c.whileTheBoxShows);
         machine.OnSaverLinkEnd(now_);
         sides.running = false;
         machine.OnSaverEnded(c.status, now_);
