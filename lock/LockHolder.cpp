@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "lock/HolderPrompt.h"
-#include "system/PrivateWorkDir.h"
 
 namespace {
 
@@ -19,20 +18,14 @@ constexpr int kEventsPerTurn = 16;
 LockHolder::LockHolder(Display* display, InstanceLock& lock, std::string saverProgram,
                        int sleepLock)
     : display_(display),
-      lock_(lock),
-      cover_(display),
-      stack_(display, cover_.Id()),
-      saver_(std::move(saverProgram)),
-      sleepLock_(sleepLock),
-      machine_(*this) {}
-
-LockHolder::~LockHolder() {
-    if (sleepLock_ >= 0) close(sleepLock_);
-}
+      sides_(display, lock, std::move(saverProgram), sleepLock),
+      cover_(sides_.Cover()),
+      saver_(sides_.Saver()),
+      machine_(sides_) {}
 
 int LockHolder::Run() {
     cover_.Show();
-    stack_.Restack();
+    sides_.Stack().Restack();
     machine_.Begin(LockMachine::Clock::now());
     while (!Ended()) {
         OnXEvents(kEventsPerTurn);
@@ -50,7 +43,7 @@ void LockHolder::WaitForInput() {
     const bool queued = XPending(display_) > 0 || cover_.GrabEventsQueued();
     pollfd fds[5] = {{signals_.Descriptor(), POLLIN, 0},
                      {saver_.Socket(), POLLIN, 0},
-                     {check_.Descriptor(), POLLIN, 0},
+                     {sides_.Check().Descriptor(), POLLIN, 0},
                      {ConnectionNumber(display_), POLLIN, 0},
                      {cover_.GrabDescriptor(), POLLIN, 0}};
     if (poll(fds, 5, queued ? 0 : PollTimeoutMs()) < 0) return;
@@ -90,7 +83,7 @@ void LockHolder::OnSaverInput() {
     // A saver that broke the framing says nothing more that counts: it
     // is ended, as one that died.
     if (saver_.BrokeFraming() && saver_.Pid() > 0) {
-        Note("the saver broke the lock's messages; it is ended.");
+        sides_.Note("the saver broke the lock's messages; it is ended.");
         saver_.Signal(SIGKILL);
     }
     machine_.OnSaverLinkEnd(LockMachine::Clock::now());
@@ -98,7 +91,7 @@ void LockHolder::OnSaverInput() {
 
 void LockHolder::OnCheckDone() {
     bool right = false;
-    if (check_.TakeVerdict(right)) machine_.OnCheckDone(right, LockMachine::Clock::now());
+    if (sides_.Check().TakeVerdict(right)) machine_.OnCheckDone(right, LockMachine::Clock::now());
 }
 
 void LockHolder::OnPromptKey(PromptKeyResult result) {
@@ -119,106 +112,23 @@ void LockHolder::OnXEvent(XEvent& event) {
         // Someone unmapped the cover: back on the screen, and the grabs
         // (which the server ended with it) taken again.
         cover_.Show();
-        stack_.Restack();
+        sides_.Stack().Restack();
         machine_.OnCoverShownAgain(LockMachine::Clock::now());
     } else if (event.type == ConfigureNotify && event.xconfigure.window == DefaultRootWindow(display_)) {
         cover_.FitRoot();
-        if (prompt_) prompt_->Draw();
-    } else if (event.type == Expose && onCover && event.xexpose.count == 0 && prompt_) {
-        prompt_->Draw();
-    } else if (event.type == KeyPress && prompt_) {
+        if (sides_.Prompt()) sides_.Prompt()->Draw();
+    } else if (event.type == Expose && onCover && event.xexpose.count == 0 && sides_.Prompt()) {
+        sides_.Prompt()->Draw();
+    } else if (event.type == KeyPress && sides_.Prompt()) {
         // Keys on the cover's own connection: the grab connection had none.
-        OnPromptKey(prompt_->OnKey(static_cast<uint8_t>(event.xkey.keycode)));
+        OnPromptKey(sides_.Prompt()->OnKey(static_cast<uint8_t>(event.xkey.keycode)));
     }
-    if (stack_.Affects(event)) stack_.Restack();
+    if (sides_.Stack().Affects(event)) sides_.Stack().Restack();
 }
 
 void LockHolder::OnGrabEvents(int limit) {
     cover_.TakeGrabEvents(limit, [this](const xcb_generic_event_t& event) {
-        if (!Ended() && prompt_) OnPromptKey(prompt_->OnGrabEvent(&event));
+        if (!Ended() && sides_.Prompt()) OnPromptKey(sides_.Prompt()->OnGrabEvent(&event));
     });
 }
 
-bool LockHolder::TakeGrabs() {
-    return cover_.TakeGrabs();
-}
-
-bool LockHolder::TakeGrabsFromDeadSaver() {
-    // Without the saver's connection (a saver that never sent it) the
-    // grabs are tried as they come.
-    const uint32_t client = saver_.DisplayClient();
-    if (client == 0) {
-        saver_.LetDisplayConnectionGo();
-        return cover_.TakeGrabs();
-    }
-    // Looked at inside the server grab: a connection the server has closed
-    // frees its client's number for another program.
-    const bool held = cover_.TakeGrabsFrom(client, [this] { return saver_.DisplayConnectionOpen(); });
-    saver_.LetDisplayConnectionGo();
-    return held;
-}
-
-uint32_t LockHolder::HandOverGrabs() {
-    return cover_.HandOverGrabs();
-}
-
-void LockHolder::FirstHeld() {
-    if (sleepLock_ < 0) return;
-    // The screen is covered and held: an idle watcher may let the machine
-    // sleep now.
-    close(sleepLock_);
-    sleepLock_ = -1;
-}
-
-bool LockHolder::StartSaver() {
-    if (!saver_.Start(lock_)) return false;
-    stack_.SetSaver(saver_.Pid());
-    return true;
-}
-
-bool LockHolder::SaverRunning() const {
-    return saver_.Pid() > 0;
-}
-
-void LockHolder::SignalSaver(int signal) {
-    saver_.Signal(signal);
-}
-
-void LockHolder::SendToSaver(LockMessage kind, std::string_view payload) {
-    saver_.Send(kind, payload);
-}
-
-void LockHolder::LetSaverDisplayGo() {
-    saver_.LetDisplayConnectionGo();
-}
-
-void LockHolder::RemoveSaverFolder() {
-    stack_.SetSaver(0);
-    PrivateWorkDir::RemoveLeftBehind(saver_.WorkingFolder());
-}
-
-void LockHolder::StartCheck(CheckAsker asker, std::string_view typed) {
-    if (asker == CheckAsker::Prompt && prompt_) typed = prompt_->Typed();
-    check_.Start(typed);
-}
-
-void LockHolder::ShowPrompt() {
-    if (!prompt_) {
-        prompt_ = std::make_unique<HolderPrompt>(display_, cover_.Id());
-        cover_.OnGrabConnection([prompt = prompt_.get()](xcb_connection_t* c) { prompt->UseConnection(c); });
-    }
-    stack_.Restack();
-    prompt_->Draw();
-}
-
-void LockHolder::PromptRefused() {
-    if (prompt_) prompt_->Refused();
-}
-
-void LockHolder::Note(const std::string& line) {
-    std::fprintf(stderr, "nirra-holder: %s\n", line.c_str());
-}
-
-std::chrono::steady_clock::time_point LockHolder::Now() const {
-    return std::chrono::steady_clock::now();
-}
