@@ -18,8 +18,8 @@ Session::~Session() {
     LeaveWorkingFolder();
 }
 
-bool Session::LeavesScreenToHolder(int exitCode) const {
-    return exitCode != 0 && holderLink && holderLink->Linked();
+bool Session::LeavesScreenToHolder() const {
+    return holderLink && holderLink->Linked();
 }
 
 void Session::FreeWindows() {

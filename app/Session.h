@@ -33,12 +33,12 @@ struct Session {
     // Removes the saver run's private working folder with whatever is left
     // in it.
     void LeaveWorkingFolder();
-    // Whether a run that ends with `exitCode` leaves the screen to the lock
-    // holder: a failed start-up under a holder that is still there. Its
-    // windows and grabs then stay until the process's end, which the holder
-    // takes them over from; freeing them first would leave the input free
-    // for a moment.
-    bool LeavesScreenToHolder(int exitCode) const;
+    // Whether the run's end leaves the screen to the lock holder: a holder
+    // that is still there takes the grabs over from the saver's connection
+    // (or ends the lock). The windows and grabs then stay until the
+    // process's end; freeing them first would leave the input free for a
+    // moment.
+    bool LeavesScreenToHolder() const;
 
     // The user's settings, loaded by the run mode that needs them.
     Settings settings;

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     const int startCode = RunGuardedStartup([&] { SetUpRunMode(choice, session); });
     if (startCode == 0) app.Run();
     const int exitCode = startCode != 0 ? startCode : session.ExitCode;
-    if (session.LeavesScreenToHolder(exitCode)) {
+    if (session.LeavesScreenToHolder()) {
         session.LeaveWorkingFolder();
         std::fflush(nullptr);
         _exit(exitCode);

@@ -127,17 +127,28 @@ mv "$E2E_WORK/music.ar" "$INSTALL/music.ar"
 
 # A saver that ends a fourth time within the minute is not started again.
 # A termination signal to the saver alone is such an end too: only the
-# holder's own signals end the lock.
+# holder's own signals end the lock. A saver that ends in order leaves its
+# grabs for the holder to take over, as a crashed one does: another client
+# that tries to grab the keyboard once a millisecond never gets it.
 e2e_start /S
+e2e_wait_window "Nirra Screen Saver" 15 >/dev/null || e2e_fail "no saver window"
+"$PROBE" contend 60 >"$E2E_WORK/contend.out" &
+contender=$!
+E2E_PIDS+=("$contender")
 for signal in TERM INT HUP KILL; do
     child=$(e2e_saver_child "$APP_PID" 15) || e2e_fail "no saver for SIG$signal"
     e2e_wait_window "Nirra Screen Saver" 15 >/dev/null || e2e_fail "no saver window for SIG$signal"
+    sleep 0.5  # the hand-over
     kill -"$signal" "$child"
     while e2e_alive "$child"; do sleep 0.05; done
     e2e_alive "$APP_PID" || e2e_fail "SIG$signal to the saver ended the lock"
     sleep 0.2
 done
 wait_prompt "four deaths"
+kill -TERM "$contender"
+wait "$contender" || true
+[ "$(tail -n1 "$E2E_WORK/contend.out")" = 0 ] ||
+    e2e_fail "another client got the keyboard $(tail -n1 "$E2E_WORK/contend.out") times as the saver ended"
 [ -z "$(pgrep -P "$APP_PID" -x nirra-saver)" ] || e2e_fail "a fifth saver started"
 held "four deaths" "$E2E_WORK/empty.png"
 unlocks "four deaths" "Open Sesame" Return
