@@ -94,8 +94,11 @@ void HolderLink::ReportStartFailure() {
 
 void HolderLink::Check(std::string_view typed, std::function<void(Verdict)> answer) {
     if (socket_ < 0 || answer_) {
-        // Answered from the loop, as the holder's verdict would be.
-        QMetaObject::invokeMethod(this, [answer = std::move(answer)] { answer(std::nullopt); },
+        // Answered from the loop, as the holder's verdict would be: none
+        // without a holder, and a second question while one is out is
+        // answered wrong without a check, as the holder would.
+        const Verdict verdict = socket_ < 0 ? Verdict() : Verdict(false);
+        QMetaObject::invokeMethod(this, [answer = std::move(answer), verdict] { answer(verdict); },
                                   Qt::QueuedConnection);
         return;
     }

@@ -56,7 +56,7 @@ public:
     void ReportStartFailure();
     // Hands `typed` to the holder, which checks it; its verdict comes to
     // `answer` from the event loop. One check at a time: a second before
-    // the first was answered is answered as none.
+    // the first was answered is answered wrong.
     void Check(std::string_view typed, std::function<void(Verdict)> answer);
 
     // Whether the holder is still there, by a fresh look at the socket.
