@@ -9,12 +9,7 @@ source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
 e2e_set_setting Music 0
-stored=$(python3 -c '
-import hashlib
-salt = bytes.fromhex("00112233445566778899aabbccddeeff")
-key = hashlib.pbkdf2_hmac("sha256", b"Open Sesame", salt, 600000)
-print("PBKDF2-SHA256:600000:" + salt.hex() + ":" + key.hex())')
-e2e_reg add 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v Password /d "$stored" /f >/dev/null
+e2e_store_password "Open Sesame" 600000
 
 TICKS=$(getconf CLK_TCK)
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -110,5 +105,23 @@ unlocked=$(($(now_ms) - started))
 e2e_wait_exit "$APP_PID" 5
 [ "$EXIT_CODE" = 0 ] || e2e_fail "the right password gave '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
 [ "$unlocked" -le 1000 ] || e2e_fail "the right password took $unlocked ms"
+# SIGTERM to the lock itself (the holder, as an idle watcher or a logout
+# sends it) in the middle of a flood: the lock ends within half a second,
+# with 0, and leaves no working folder.
+e2e_start /S
+open_prompt
+flood &
+flooding=$!
+sleep 0.5
+started=$(now_ms)
+kill -TERM "$APP_PID"
+e2e_wait_exit "$APP_PID" 5
+lock_latency=$(($(now_ms) - started))
+kill "$flooding" 2>/dev/null || true
+wait "$flooding" 2>/dev/null || true
+[ "$EXIT_CODE" = 0 ] || e2e_fail "SIGTERM to the lock during a flood gave '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
+[ "$lock_latency" -le 500 ] || e2e_fail "SIGTERM to the lock during a flood took $lock_latency ms"
+! ls -d "$XDG_RUNTIME_DIR"/nirra-saver-* 2>/dev/null || e2e_fail "the lock's end left a working folder"
 e2e_pass "saver load idle $idle, 300 Returns $flooded, Return held 5 s $held core;" \
-    "ended during a flood:$latencies; unlocked $unlocked ms after the right password"
+    "ended during a flood:$latencies; unlocked $unlocked ms after the right password;" \
+    "the lock ended $lock_latency ms after its SIGTERM"
