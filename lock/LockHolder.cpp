@@ -1,10 +1,9 @@
 #include "lock/LockHolder.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "lock/HolderPrompt.h"
 

@@ -138,6 +138,46 @@ print("PBKDF2-SHA256:%d:%s:%s" % (rounds, salt.hex(), key.hex()))' "$1" "${2:-10
     e2e_reg add "$key" /v Password /d "$stored" /f >/dev/null
 }
 
+# e2e_holder_alone: a copy of the lock holder alone in a folder of its own,
+# with no saver beside it, so that it asks for the password itself; its
+# path in HOLDER_ALONE.
+e2e_holder_alone() {
+    HOLDER_ALONE="$E2E_WORK/alone/nirra-holder"
+    mkdir -p "$E2E_WORK/alone"
+    cp "$BIN_DIR/nirra-holder" "$HOLDER_ALONE"
+}
+
+# e2e_wait_holder_prompt WHEN [SECONDS]: waits until the lock holder APP_PID
+# says that it asks for the password itself (20 seconds at most), then a
+# moment for the prompt to draw.
+e2e_wait_holder_prompt() {
+    local deadline=$((SECONDS + ${2:-20}))
+    until grep -qs "the lock asks for the password itself" "$E2E_WORK/app.err"; do
+        e2e_alive "$APP_PID" || e2e_fail "the holder ended ($1): $(cat "$E2E_WORK/app.err")"
+        [ $SECONDS -lt $deadline ] || e2e_fail "no prompt of the holder ($1): $(cat "$E2E_WORK/app.err")"
+        sleep 0.05
+    done
+    sleep 0.3
+}
+
+# e2e_remove_monitors: the X server lists no monitor from now on, as with a
+# laptop's lid shut and the other screen unplugged. Xvfb's one monitor
+# belongs to its output, and --delmonitor refuses it: the output is
+# switched off instead (xrandr then fails to shrink the screen, which stays
+# as it was), and a monitor of the test's own, made first so that the last
+# monitor goes by --delmonitor, is deleted. OUTPUT and MODE name what was
+# switched off.
+e2e_remove_monitors() {
+    OUTPUT=$(xrandr | awk '$2 == "connected" { print $1; exit }')
+    MODE=$(xrandr | awk '/\*/ { print $1; exit }')
+    [ -n "$OUTPUT" ] || e2e_fail "no output: $(xrandr)"
+    xrandr --setmonitor nirra-test 1024/271x768/203+0+0 none
+    xrandr --output "$OUTPUT" --off 2>/dev/null || true
+    xrandr --delmonitor nirra-test
+    [ "$(xrandr --listmonitors | head -n1)" = "Monitors: 0" ] ||
+        e2e_fail "the server still lists a monitor: $(xrandr --listmonitors)"
+}
+
 # e2e_pack ARCHIVE FILE...: packs files into an archive with the packer.
 e2e_pack() {
     "$BIN_DIR/nirra-ar" create "$@" >/dev/null

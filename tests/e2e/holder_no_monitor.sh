@@ -15,17 +15,7 @@ e2e_store_password "Open Sesame"
 E2E_PIDS+=("$!")
 for _ in $(seq 50); do [ -s "$E2E_WORK/desktop.out" ] && break; sleep 0.1; done
 
-# Xvfb's one monitor belongs to its output, and --delmonitor refuses it: the
-# output is switched off instead, and a monitor of the test's own, made
-# first so that the last monitor goes by --delmonitor, is deleted.
-output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
-[ -n "$output" ] || e2e_fail "no output: $(xrandr)"
-mode=$(xrandr | awk '/\*/ { print $1; exit }')
-xrandr --setmonitor nirra-test 1024/271x768/203+0+0 none
-xrandr --output "$output" --off 2>/dev/null || true
-xrandr --delmonitor nirra-test
-[ "$(xrandr --listmonitors | head -n1)" = "Monitors: 0" ] ||
-    e2e_fail "the server still lists a monitor: $(xrandr --listmonitors)"
+e2e_remove_monitors
 
 started=$(date +%s%N)
 e2e_start /S
@@ -41,7 +31,7 @@ sleep 0.3
 ! "$PROBE" grab-keyboard >/dev/null || e2e_fail "another client grabbed the keyboard at the prompt"
 
 # The monitor comes back: the cover and the prompt are on it.
-xrandr --output "$output" --mode "$mode" 2>/dev/null || xrandr --output "$output" --auto
+xrandr --output "$OUTPUT" --mode "$MODE" 2>/dev/null || xrandr --output "$OUTPUT" --auto
 sleep 0.5
 e2e_screenshot "$E2E_WORK/back.png"
 [ "$(e2e_colour_pixels "$E2E_WORK/back.png" "$DESKTOP")" = 0 ] || e2e_fail "the desktop shows on the monitor that came back"

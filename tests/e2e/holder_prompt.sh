@@ -17,17 +17,6 @@ e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /
 E2E_PIDS+=("$!")
 for _ in $(seq 50); do [ -s "$E2E_WORK/desktop.out" ] && break; sleep 0.1; done
 
-# wait_prompt WHEN: waits for the holder to say that it asks itself.
-wait_prompt() {
-    local deadline=$((SECONDS + 20))
-    until grep -qs "the lock asks for the password itself" "$E2E_WORK/app.err"; do
-        e2e_alive "$APP_PID" || e2e_fail "the holder ended ($1): $(cat "$E2E_WORK/app.err")"
-        [ $SECONDS -lt $deadline ] || e2e_fail "no prompt of the holder ($1): $(cat "$E2E_WORK/app.err")"
-        sleep 0.1
-    done
-    sleep 0.3
-}
-
 # held WHEN FILE: FILE is a screenshot of the covered screen, and another
 # client cannot grab the keyboard.
 held() {
@@ -66,14 +55,13 @@ unlocks() {
 }
 
 # No saver beside the holder: it cannot start at all.
-mkdir -p "$E2E_WORK/alone"
-cp "$BIN_DIR/nirra-holder" "$E2E_WORK/alone/"
+e2e_holder_alone
 saver=$NIRRA
-NIRRA="$E2E_WORK/alone/nirra-holder"
+NIRRA=$HOLDER_ALONE
 for case in stored none; do
     if [ "$case" = stored ]; then e2e_store_password "Open Sesame"; else e2e_store_password ""; fi
     e2e_start
-    wait_prompt "no saver, $case"
+    e2e_wait_holder_prompt "no saver, $case"
     held "no saver, $case" "$E2E_WORK/empty.png"
     [ "$(convert "$E2E_WORK/empty.png" -format '%[fx:maxima]' info:)" != 0 ] ||
         e2e_fail "the prompt shows no text ($case)"
@@ -99,7 +87,7 @@ grep -q "nirra-saver: Exception E" "$E2E_WORK/app.err" || e2e_fail "the box's te
 sleep 0.5
 held "the start-up box" "$E2E_WORK/box.png"
 e2e_press_return "$box"
-wait_prompt "unreadable pics.ar"
+e2e_wait_holder_prompt "unreadable pics.ar"
 held "after the box" "$E2E_WORK/empty.png"
 [ "$(grep -c 'nirra-saver: Exception' "$E2E_WORK/app.err")" = 1 ] || e2e_fail "the failing start-up ran again"
 unlocks "after the box" "Open Sesame" Return
@@ -118,7 +106,7 @@ box=$(e2e_wait_window "Application Error" 15) || e2e_fail "no error box for the 
 grep -q "Not an Ogg Vorbis audio stream" "$E2E_WORK/app.err" || e2e_fail "the song's box: $(cat "$E2E_WORK/app.err")"
 held "the song's box" "$E2E_WORK/box.png"
 e2e_press_return "$box"
-wait_prompt "undecodable song"
+e2e_wait_holder_prompt "undecodable song"
 held "after the song's box" "$E2E_WORK/empty.png"
 [ "$(grep -c 'nirra-saver: Exception' "$E2E_WORK/app.err")" = 1 ] || e2e_fail "the failing start-up ran again"
 unlocks "after the song's box" "Open Sesame" Return
@@ -144,7 +132,7 @@ for signal in TERM INT HUP KILL; do
     e2e_alive "$APP_PID" || e2e_fail "SIG$signal to the saver ended the lock"
     sleep 0.2
 done
-wait_prompt "four deaths"
+e2e_wait_holder_prompt "four deaths"
 kill -TERM "$contender"
 wait "$contender" || true
 [ "$(tail -n1 "$E2E_WORK/contend.out")" = 0 ] ||

@@ -10,19 +10,12 @@ e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /
 e2e_store_password "Open Sesame" 600000
 
 # No saver beside the holder, so it asks for the password itself.
-mkdir -p "$E2E_WORK/alone"
-cp "$BIN_DIR/nirra-holder" "$E2E_WORK/alone/"
-NIRRA="$E2E_WORK/alone/nirra-holder"
+e2e_holder_alone
+NIRRA=$HOLDER_ALONE
 
 start_prompt() {
     e2e_start
-    local deadline=$((SECONDS + 20))
-    until grep -qs "the lock asks for the password itself" "$E2E_WORK/app.err"; do
-        e2e_alive "$APP_PID" || e2e_fail "the holder ended: $(cat "$E2E_WORK/app.err")"
-        [ $SECONDS -lt $deadline ] || e2e_fail "no prompt of the holder: $(cat "$E2E_WORK/app.err")"
-        sleep 0.1
-    done
-    sleep 0.3
+    e2e_wait_holder_prompt "$1"
 }
 
 # The processor time of PID so far, in clock ticks.
@@ -40,7 +33,7 @@ returns() {
     printf 'Return %.0s' $(seq "$1")
 }
 
-start_prompt
+start_prompt "floods"
 for flood in "300 Returns" "Return held 5 s"; do
     t0=$(ticks "$APP_PID") w0=$(now)
     if [ "$flood" = "300 Returns" ]; then
@@ -71,7 +64,7 @@ echo "SIGTERM during a flood: the lock ended in $took s with $EXIT_CODE"
 python3 -c "import sys; sys.exit(0 if $took < 0.5 else 1)" || e2e_fail "SIGTERM took $took s"
 
 # And after a flood, the right password at once.
-start_prompt
+start_prompt "after the floods"
 xdotool key --delay 5 $(returns 100)
 sleep 0.3
 xdotool type "Open Sesame"

@@ -23,20 +23,13 @@ keymap() {
 }
 
 # No saver beside the holder, so it asks for the password itself.
-mkdir -p "$E2E_WORK/alone"
-cp "$BIN_DIR/nirra-holder" "$E2E_WORK/alone/"
-NIRRA="$E2E_WORK/alone/nirra-holder"
+e2e_holder_alone
+NIRRA=$HOLDER_ALONE
 
 # start_prompt WHEN: starts the holder and waits for its prompt.
 start_prompt() {
     e2e_start
-    local deadline=$((SECONDS + 20))
-    until grep -qs "the lock asks for the password itself" "$E2E_WORK/app.err"; do
-        e2e_alive "$APP_PID" || e2e_fail "the holder ended ($1): $(cat "$E2E_WORK/app.err")"
-        [ $SECONDS -lt $deadline ] || e2e_fail "no prompt of the holder ($1): $(cat "$E2E_WORK/app.err")"
-        sleep 0.1
-    done
-    sleep 0.3
+    e2e_wait_holder_prompt "$1"
 }
 
 # press KEY...: presses each key (xdotool key's names, '+' for a chord).

@@ -125,19 +125,13 @@ unlocks() {
 
 # holder_prompt WHEN: starts a holder that has no saver beside it and
 # waits for its own prompt.
-mkdir -p "$E2E_WORK/alone"
-cp "$BIN_DIR/nirra-holder" "$E2E_WORK/alone/"
+e2e_holder_alone
 holder_prompt() {
-    local saver=$NIRRA deadline=$((SECONDS + 20))
-    NIRRA="$E2E_WORK/alone/nirra-holder"
+    local saver=$NIRRA
+    NIRRA=$HOLDER_ALONE
     e2e_start
     NIRRA=$saver
-    until grep -qs "the lock asks for the password itself" "$E2E_WORK/app.err"; do
-        e2e_alive "$APP_PID" || e2e_fail "the holder ended ($1): $(cat "$E2E_WORK/app.err")"
-        [ $SECONDS -lt $deadline ] || e2e_fail "no prompt of the holder ($1): $(cat "$E2E_WORK/app.err")"
-        sleep 0.1
-    done
-    sleep 0.3
+    e2e_wait_holder_prompt "$1"
 }
 
 # One case a line: layout, variant, options, the password, its keys, and

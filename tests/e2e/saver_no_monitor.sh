@@ -7,17 +7,7 @@ source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 e2e_set_setting Music 0
 
-# Xvfb's one monitor belongs to its output, and --delmonitor refuses it: the
-# output is switched off instead (xrandr then fails to shrink the screen,
-# which stays as it was), and a monitor of the test's own, made first so
-# that the last monitor goes by --delmonitor, is deleted.
-output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
-[ -n "$output" ] || e2e_fail "no output: $(xrandr)"
-xrandr --setmonitor nirra-test 1024/271x768/203+0+0 none
-xrandr --output "$output" --off 2>/dev/null || true
-xrandr --delmonitor nirra-test
-[ "$(xrandr --listmonitors | head -n1)" = "Monitors: 0" ] ||
-    e2e_fail "the server still lists a monitor: $(xrandr --listmonitors)"
+e2e_remove_monitors
 
 started=$(date +%s%N)
 e2e_start /S
