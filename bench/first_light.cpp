@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "bench/FigureLine.h"
-#include "bench/PrivateXvfb.h"
+#include "tests/common/PrivateXvfb.h"
 #include "tests/common/PrivateHome.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.

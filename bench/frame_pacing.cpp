@@ -21,7 +21,7 @@
 #include "bench/FigureLine.h"
 #include "bench/FrameStats.h"
 #include "bench/Noise.h"
-#include "bench/PrivateXvfb.h"
+#include "tests/common/PrivateXvfb.h"
 #include "display/FrameTimer.h"
 #include "display/SaverDisplay.h"
 #include "saver/SaverRun.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "bench/FigureLine.h"
-#include "bench/PrivateXvfb.h"
+#include "tests/common/PrivateXvfb.h"
 #include "bench/ProcessFigures.h"
 #include "registry/Registry.h"
 #include "tests/common/PrivateHome.h"

@@ -21,7 +21,7 @@
 
 #include "archive/ArchiveReader.h"
 #include "bench/FigureLine.h"
-#include "bench/PrivateXvfb.h"
+#include "tests/common/PrivateXvfb.h"
 #include "registry/Registry.h"
 #include "system/InstallDirectory.h"
 #include "system/PrivateWorkDir.h"

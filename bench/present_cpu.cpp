@@ -21,7 +21,7 @@
 
 #include "bench/FigureLine.h"
 #include "bench/FrameScene.h"
-#include "bench/PrivateXvfb.h"
+#include "tests/common/PrivateXvfb.h"
 #include "bench/ProcessFigures.h"
 #include "display/FitRect.h"
 #include "registry/Registry.h"

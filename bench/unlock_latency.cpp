@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/FigureLine.h"
-#include "bench/PrivateXvfb.h"
+#include "tests/common/PrivateXvfb.h"
 #include "passwordhash/PasswordHash.h"
 #include "registry/Registry.h"
 #include "tests/common/PrivateHome.h"

@@ -216,6 +216,22 @@ TEST_F(LockMachineTest, ASaverThatCannotStartMeetsThePrompt) {
     }
 }
 
+// Only an exit of 127 before any message means there is no program to
+// run; any other early end is a death like the rest, and met with a restart.
+TEST_F(LockMachineTest, AnEarlyEndIsStartedAgainUnlessNoProgramRan) {
+    for (int code : {0, 1, 126, 128}) {
+        SCOPED_TRACE(code);
+        FakeSides sides;
+        LockMachine machine(sides);
+        machine.Begin(now_);
+        machine.OnSaverLinkEnd(now_);
+        sides.running = false;
+        machine.OnSaverEnded(Exited(code), now_);
+        EXPECT_EQ(sides.starts, 2);
+        EXPECT_EQ(machine.Phase(), LockPhase::StartingSaver);
+    }
+}
+
 // A saver that reports neither its run nor its failure (no monitor, a
 // start-up that hangs) is ended, and the holder asks for the password.
 TEST_F(LockMachineTest, ASaverThatNeverReportsIsEndedAndThePromptShows) {

@@ -1,6 +1,7 @@
 #pragma once
-// A private Xvfb for the benchmarks that measure the real window: started on
-// a free display number, with DISPLAY pointed at it, stopped on destruction.
+// A private Xvfb for the benchmarks and tests that need a real X server:
+// started on a free display number, with DISPLAY pointed at it, stopped on
+// destruction.
 // It never resets: a server whose last client leaves otherwise starts over,
 // and a program started in that moment (the next round's saver) finds no
 // display.
