@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "passwordhash/PasswordHash.h"
@@ -66,6 +68,11 @@ protected:
     // The record every load and save of a test works on.
     Settings settings;
 };
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 std::array<int64_t, 8> Fields(const Settings& c) {
     return {c.Music, c.ScreenMode, c.PicChangeSpeed, c.RotateSpeed,
@@ -142,8 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
 // The lock holder reads the stored form and the flag and writes nothing:
 // no defaults, no install folder, no key it did not find.
 TEST_F(SettingsStoreTest, LoadPasswordSettingsReadsTheLockAndWritesNothing) {
+    {
+        // A store file that holds no key yet: looking for one makes the file.
+        Registry registry;
+        ASSERT_FALSE(registry.OpenKey(kProgramKey, false));
+    }
+    const std::string fresh = FileBytes(RegistryFilePath());
     LoadPasswordSettings(settings);
     EXPECT_EQ(settings.Password, "");
+    EXPECT_TRUE(FileBytes(RegistryFilePath()) == fresh) << "the read changed the store file";
+    for (const char* key : {kProgramKey, kDesktopKey}) EXPECT_FALSE(Registry().KeyExists(key)) << key;
     EXPECT_FALSE(Stored("Music"));
     EXPECT_FALSE(Stored("InstallDir"));
 
