@@ -1,6 +1,8 @@
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "passwordhash/PasswordHash.h"
 #include "registry/Registry.h"
@@ -13,7 +15,6 @@ namespace {
 const char* const kProgramKey = "\\Software\\Tavrin Software\\Nirra Screen Saver";
 const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures";
 const char* const kDesktopKey = "\\Control Panel\\Desktop";
-constexpr int kMaxPictureNumber = 999;
 
 // A value in the store is read into its field; a missing one gets its
 // default in the store, never in the record.
@@ -37,8 +38,33 @@ void LoadProgramValues(Registry& registry, Settings& settings) {
     }
 }
 
-std::string PictureName(int number) {
+std::string PictureName(size_t number) {
     return std::to_string(number);
+}
+
+// Only a plain decimal number names a picture, "0" or one without a
+// leading zero, so that each number has one name and "01" stays a value
+// of someone else's.
+bool IsPictureName(const std::string& name) {
+    if (name.empty() || (name.size() > 1 && name.front() == '0')) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Picture names in the order of their numbers. Without leading zeros the
+// longer name is the larger number, so no name needs to fit an integer.
+bool NumberedBefore(const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// The open key's picture names, in the order of their numbers: one query
+// however long the list is, instead of one look per number.
+std::vector<std::string> PictureNames(Registry& registry) {
+    std::vector<std::string> names = registry.GetValueNames();
+    std::erase_if(names, [](const std::string& name) { return !IsPictureName(name); });
+    std::sort(names.begin(), names.end(), NumberedBefore);
+    return names;
 }
 
 }  // namespace
@@ -101,27 +127,30 @@ void LoadCustomPictures(NameList& pictures) {
     if (!registry.OpenKey(kPicturesKey, true)) {
         return;
     }
-    for (int number = 0; number <= kMaxPictureNumber; ++number) {
-        if (registry.ValueExists(PictureName(number))) {
-            pictures.push_back(registry.ReadString(PictureName(number)));
-        }
+    // A number missing between two others is passed over: an import or a
+    // hand edit of the key can leave such a gap, and the next save closes it.
+    for (const std::string& name : PictureNames(registry)) {
+        pictures.push_back(registry.ReadString(name));
     }
     registry.CloseKey();
 }
 
 // One transaction: a save that is cut short leaves the old list whole.
+// The numbers past the new list's end go first, so a store that refuses to
+// delete them fails the save before any picture is written over.
 void SaveCustomPictures(const NameList& pictures) {
     Registry registry;
     if (!registry.OpenKey(kPicturesKey, true)) {
         return;
     }
-    for (int number = 0; number <= kMaxPictureNumber; ++number) {
-        if (registry.ValueExists(PictureName(number))) {
-            registry.DeleteValue(PictureName(number));
+    const std::string end = PictureName(pictures.size());
+    for (const std::string& name : PictureNames(registry)) {
+        if (!NumberedBefore(name, end)) {
+            registry.DeleteValue(name);
         }
     }
     for (size_t number = 0; number < pictures.size(); ++number) {
-        registry.WriteString(std::to_string(number), pictures[number]);
+        registry.WriteString(PictureName(number), pictures[number]);
     }
     registry.CloseKey();
 }

@@ -29,9 +29,13 @@ void SaveSettings(Settings& settings);
 // touched.
 void WriteDefaultSettings();
 
-// Appends the stored picture paths "0" to "999", in the order of their
-// numbers, to `pictures`.
+// Appends every stored picture path to `pictures`, in the order of their
+// numbers: the values whose names are plain decimal numbers ("0", "1", ...,
+// however many), a missing number passed over. Other values of the key
+// are no pictures.
 void LoadCustomPictures(NameList& pictures);
 
-// Replaces the stored picture paths by `pictures`, numbered from "0".
+// Replaces the stored picture paths by `pictures`, numbered from "0", and
+// removes every picture number past the list's end; other values of the
+// key stay as they are.
 void SaveCustomPictures(const NameList& pictures);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBuffer>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -112,6 +113,37 @@ TEST_F(StartSaverTest, TheUsersOwnPicturesJoinThePicksAndStay) {
     EXPECT_EQ(run_.pictures, NameList{own});
     for (const PictureSlot& slot : window_->pictureSlots) EXPECT_EQ(slot.Width(), 8);
     EXPECT_TRUE(fs::exists(own)) << "a picture of the user's is never deleted";
+}
+
+// A list of the user's own far past a thousand pictures: the run picks
+// from every one of them, the last numbers too.
+TEST_F(StartSaverTest, EveryOneOfTheUsersOwnPicturesIsInThePicks) {
+    constexpr size_t kOwn = 5000;
+    const std::string bitmap = Bitmap(Qt::yellow);
+    NameList own;
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kPicturesKey, true));
+    for (size_t i = 0; i < kOwn; ++i) {
+        own.push_back(content_ + "/own" + std::to_string(i) + ".bmp");
+        WriteFile(own.back(), bitmap);
+        registry.WriteString(std::to_string(i), own.back());
+    }
+    registry.CloseKey();
+
+    StartSaver(*window_, settings_, run_);
+
+    ASSERT_EQ(run_.pictureEntryNames, 4u);
+    EXPECT_EQ(NameList(run_.pictures.begin() + 4, run_.pictures.end()), own);
+    // The picture changes draw from the whole list; a few dozen draws over
+    // it reach past the first thousand (one is past it four times in five).
+    run_.Selection.Seed(7);
+    bool pastTheThousandth = false;
+    for (int pick = 0; pick < 40 && !pastTheThousandth; ++pick) {
+        const std::string picked = run_.Selection.PickPicture(run_.pictures, run_.pictureEntryNames);
+        const auto at = std::find(own.begin(), own.end(), picked);
+        pastTheThousandth = at != own.end() && at - own.begin() >= 1000;
+    }
+    EXPECT_TRUE(pastTheThousandth);
 }
 
 // A name that is no plain file name in any of the three archives, pointing

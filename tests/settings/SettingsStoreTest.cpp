@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "passwordhash/PasswordHash.h"
@@ -66,6 +68,11 @@ protected:
     // The record every load and save of a test works on.
     Settings settings;
 };
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 std::array<int64_t, 8> Fields(const Settings& c) {
     return {c.Music, c.ScreenMode, c.PicChangeSpeed, c.RotateSpeed,
@@ -142,8 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
 // The lock holder reads the stored form and the flag and writes nothing:
 // no defaults, no install folder, no key it did not find.
 TEST_F(SettingsStoreTest, LoadPasswordSettingsReadsTheLockAndWritesNothing) {
+    {
+        // A store file that holds no key yet: looking for one makes the file.
+        Registry registry;
+        ASSERT_FALSE(registry.OpenKey(kProgramKey, false));
+    }
+    const std::string fresh = FileBytes(RegistryFilePath());
     LoadPasswordSettings(settings);
     EXPECT_EQ(settings.Password, "");
+    EXPECT_TRUE(FileBytes(RegistryFilePath()) == fresh) << "the read changed the store file";
+    for (const char* key : {kProgramKey, kDesktopKey}) EXPECT_FALSE(Registry().KeyExists(key)) << key;
     EXPECT_FALSE(Stored("Music"));
     EXPECT_FALSE(Stored("InstallDir"));
 
@@ -220,42 +235,107 @@ TEST_F(SettingsStoreTest, WriteDefaultSettingsLeavesTheRecordAndThePassword) {
 TEST_F(SettingsStoreTest, PicturesAreRenumberedWithoutGapsAtSave) {
     Put(kPicturesKey, "2", "/pics/second.jpg");
     Put(kPicturesKey, "0", "/pics/first.jpg");
-    Put(kPicturesKey, "01", "/pics/leading zero.jpg");
-    Put(kPicturesKey, "name", "/pics/named.jpg");
+    // Values whose names are no plain decimal number are no pictures of
+    // the list: never read, never removed.
+    const char* const others[] = {"01", "name", "-5", "5a", " 7", "+8", "2000000000000000000000x"};
+    for (const char* other : others) Put(kPicturesKey, other, std::string("/pics/other ") + other);
     NameList pictures{"archive.jpg"};
     LoadCustomPictures(pictures);
     EXPECT_EQ(pictures, (NameList{"archive.jpg", "/pics/first.jpg", "/pics/second.jpg"}));
     SaveCustomPictures(NameList{"/pics/first.jpg", "/pics/second.jpg"});
     EXPECT_EQ(StoredText("1", kPicturesKey), "/pics/second.jpg");
     EXPECT_FALSE(Stored("2", kPicturesKey));
-    EXPECT_TRUE(Stored("name", kPicturesKey));
+    for (const char* other : others) EXPECT_TRUE(Stored(other, kPicturesKey)) << other;
 }
 
 // A stored picture that cannot be removed fails the save instead of
-// passing for a saved list.
+// passing for a saved list, and leaves the old list as it was.
 TEST_F(SettingsStoreTest, APictureThatCannotBeDeletedFailsTheSave) {
-    SaveCustomPictures(NameList{"/pics/old.jpg"});
+    const NameList old{"/pics/old.jpg", "/pics/older.jpg"};
+    SaveCustomPictures(old);
     MakeValueDeletesFail(RegistryFilePath());
     EXPECT_THAT([] { SaveCustomPictures(NameList{"/pics/new.jpg"}); },
-                ThrowsError("ERegistryException", "Failed to delete data for '0'"));
-}
-
-TEST_F(SettingsStoreTest, OnlyTheFirstThousandPicturesAreReadOrDeleted) {
-    NameList many;
-    for (int i = 0; i <= 1000; ++i) many.push_back("/p/" + std::to_string(i));
-    SaveCustomPictures(many);
-    EXPECT_EQ(StoredText("1000", kPicturesKey), "/p/1000");
+                ThrowsError("ERegistryException", "Failed to delete data for '1'"));
     NameList loaded;
     LoadCustomPictures(loaded);
-    EXPECT_EQ(loaded, NameList(many.begin(), many.end() - 1));
+    EXPECT_EQ(loaded, old);
+}
 
-    SaveCustomPictures(NameList{});
-    EXPECT_FALSE(Stored("0", kPicturesKey));
-    EXPECT_FALSE(Stored("999", kPicturesKey));
-    EXPECT_EQ(StoredText("1000", kPicturesKey), "/p/1000");
-    loaded.clear();
+// A long list of the user's own pictures, stored by the Control Panel's
+// save or by an import of the registry editor, which writes the numbered
+// values itself. The Control Panel opens it, one picture is removed, Done
+// saves it, and the next opening must find every picture left, once and in
+// order, with no value left behind past the list's end.
+struct LongListCase {
+    const char* name;
+    int stored;
+    bool imported;
+    int removed;  // the position of the picture taken out
+};
+
+void PrintTo(const LongListCase& row, std::ostream* out) { *out << row.name; }
+
+class LongPictureListTest : public SettingsStoreTest, public ::testing::WithParamInterface<LongListCase> {
+protected:
+    static NameList Pictures(int count) {
+        NameList pictures;
+        for (int i = 0; i < count; ++i) pictures.push_back("/home/fan/own " + std::to_string(i) + ".jpg");
+        return pictures;
+    }
+    static void Import(const NameList& pictures) {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(kPicturesKey, true));
+        for (size_t i = 0; i < pictures.size(); ++i) registry.WriteString(std::to_string(i), pictures[i]);
+    }
+    static size_t StoredValues() {
+        Registry registry;
+        return registry.OpenKey(kPicturesKey, false) ? registry.GetValueNames().size() : 0;
+    }
+};
+
+TEST_P(LongPictureListTest, EveryPictureIsReadAndNothingStaysPastTheEnd) {
+    const LongListCase& c = GetParam();
+    const NameList stored = Pictures(c.stored);
+    if (c.imported) {
+        Import(stored);
+    } else {
+        SaveCustomPictures(stored);
+    }
+    NameList opened;
+    LoadCustomPictures(opened);
+    ASSERT_EQ(opened, stored);
+
+    opened.erase(opened.begin() + c.removed);
+    SaveCustomPictures(opened);
+    NameList reopened;
+    LoadCustomPictures(reopened);
+    EXPECT_EQ(reopened, opened);
+    EXPECT_FALSE(Stored(std::to_string(c.stored - 1), kPicturesKey)) << "the old last number is stale";
+    EXPECT_EQ(StoredValues(), opened.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsStore, LongPictureListTest,
+                         ::testing::Values(LongListCase{"OneThousandAndOneSavedLastRemoved", 1001, false, 1000},
+                                           LongListCase{"OneThousandAndOneSavedFirstRemoved", 1001, false, 0},
+                                           LongListCase{"FiveThousandImported", 5000, true, 2500},
+                                           LongListCase{"FiveThousandSaved", 5000, false, 999}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A list that once outgrew an older store left numbers past its end; the
+// store reads them as pictures of the list, and the next save numbers them
+// on without a gap.
+TEST_F(SettingsStoreTest, NumbersPastAGapAreReadInTheirOrder) {
+    Put(kPicturesKey, "0", "/pics/first.jpg");
+    Put(kPicturesKey, "10000", "/pics/far.jpg");
+    Put(kPicturesKey, "1000", "/pics/near.jpg");
+    Put(kPicturesKey, "999", "/pics/last of the old.jpg");
+    NameList loaded;
     LoadCustomPictures(loaded);
-    EXPECT_TRUE(loaded.empty());
+    const NameList expected{"/pics/first.jpg", "/pics/last of the old.jpg", "/pics/near.jpg", "/pics/far.jpg"};
+    EXPECT_EQ(loaded, expected);
+    SaveCustomPictures(loaded);
+    EXPECT_EQ(StoredText("3", kPicturesKey), "/pics/far.jpg");
+    for (const char* stale : {"999", "1000", "10000"}) EXPECT_FALSE(Stored(stale, kPicturesKey)) << stale;
 }
 
 // A value of the wrong type stops the load at that value: what came before
