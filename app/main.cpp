@@ -15,6 +15,7 @@
 #include "app/Session.h"
 #include "display/DisplayCheck.h"
 #include "system/InstanceLock.h"
+#include "system/SessionBus.h"
 #include "ui/Application.h"
 #include "ui/ErrorReport.h"
 #include "ui/TerminationSignals.h"
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     // fail with EPIPE, which the writer handles (a lost display gives the one
     // no-display line), instead of ending the process before it can say why.
     std::signal(SIGPIPE, SIG_IGN);
+    // Before Qt starts: without a session bus to use, the first look Qt or a
+    // plugin takes for one would launch a dbus-daemon that stays after the
+    // run, one more for every run of the saver.
+    KeepOffUnstartedSessionBus();
 
     const RunModeChoice choice = ParseRunMode(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
     if (!choice.Error.empty()) {

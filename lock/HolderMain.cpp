@@ -12,6 +12,7 @@
 #include "lock/LockHolder.h"
 #include "system/InstallDirectory.h"
 #include "system/InstanceLock.h"
+#include "system/SessionBus.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ int TakeSleepLock() {
 }  // namespace
 
 int main() {
+    // The holder asks for no bus, but the saver it starts inherits its
+    // environment: the two decide the same way about a session bus.
+    KeepOffUnstartedSessionBus();
     InstanceLock lock;
     if (lock.AcquireOrInherit() == InstanceLock::Result::AlreadyHeld) return 0;
     const int sleepLock = TakeSleepLock();

@@ -17,6 +17,10 @@ PACKAGES=(
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core fonts-liberation
   sqlite3 procps python3 groff-base desktop-file-utils
   dpkg-dev
+  # A desktop's D-Bus tools: where they are, a run without a session bus
+  # could launch one (dbus-launch) and activate services on it; the tests
+  # prove that neither the program nor they do.
+  dbus-x11 gvfs xdg-desktop-portal
   "$@"
 )
 

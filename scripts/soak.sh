@@ -27,9 +27,14 @@ if [ "$settle" -ge 60 ]; then growth_bound=2048; else growth_bound=16384; fi
 # The memory is compared over windows of this length: a picture's decoding
 # holds a few MB for a moment and the MIDI synthesizer holds its sound font
 # (some 14 MB) while its song plays, so single readings differ by that much
-# without any growth. The least reading while no MIDI song is open, over the
-# window after the settling and over the last window, compares like with
-# like: what stays resident whatever plays.
+# without any growth. Each reading is taken with a MIDI song open or with
+# none, and only readings of one kind are compared: the least of the first
+# window of that kind after the settling against the least of its last
+# window. Which song plays is the saver's random pick, so the kind is chosen
+# once the run is over, from the readings it gave (see choose_memory_windows):
+# the readings without a MIDI song when they span two windows, else the kind
+# whose readings span the longest time. One kind always spans half the run
+# after the settling, so there is always a pair to compare, whatever played.
 window=$((duration / 6 < 60 ? duration / 6 : 60))
 password="soak-secret"
 
@@ -48,6 +53,9 @@ mkdir -p -m 700 "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/cwd"
 cd "$work/cwd"
 unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# No session bus: the soak measures the saver, not a desktop's services
+# started on the soak's display. The bus named is a socket that is not there.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
     2>"$work/xvfb.log" &
@@ -117,23 +125,56 @@ act() {
     esac
 }
 
-# A resident size read while no MIDI song is open (none before the reading
-# nor after it), or nothing.
-rss_without_midi() {
-    local folder reading
-    folder=$(working_folder)
-    ls "$folder" | grep -qiE '\.midi?$' && return 0
+# What plays: "midi" while a MIDI song is open, "plain" while none is.
+playing() {
+    ls "$(working_folder)" | grep -qiE '\.midi?$' && echo midi || echo plain
+}
+# A resident size and what played while it was read, as "KIND SIZE", or
+# nothing when the song changed between the looks.
+rss_reading() {
+    local before reading
+    before=$(playing)
     reading=$(rss)
-    ls "$folder" | grep -qiE '\.midi?$' || echo "$reading"
+    [ "$(playing)" = "$before" ] && echo "$before $reading"
+    return 0
 }
 least() { [ -z "$1" ] || [ "$2" -lt "$1" ] && echo "$2" || echo "$1"; }
 
+# choose_memory_windows WINDOW < READINGS: the memory readings to compare,
+# from lines "SECONDS KIND SIZE". The readings without a MIDI song when they
+# span two windows; else the kind whose readings span the longest, its
+# windows shortened to half its span so that they never overlap. Prints
+# "KIND WINDOW BASE END": the kind, the windows' length and the least size
+# of its first and of its last window.
+choose_memory_windows() {
+    awk -v window="$1" '
+        !($2 in first) { first[$2] = $1 }
+        { last[$2] = $1; n++; t[n] = $1; kind[n] = $2; size[n] = $3 }
+        END {
+            if (n == 0) exit 1
+            if ("plain" in first && last["plain"] - first["plain"] >= 2 * window) {
+                best = "plain"
+            } else {
+                for (k in first)
+                    if (best == "" || last[k] - first[k] > last[best] - first[best] ||
+                        (last[k] - first[k] == last[best] - first[best] && k == "plain"))
+                        best = k
+            }
+            span = last[best] - first[best]
+            w = span < 2 * window ? span / 2 : window
+            for (i = 1; i <= n; i++) {
+                if (kind[i] != best) continue
+                if (t[i] <= first[best] + w && (base == "" || size[i] < base)) base = size[i]
+                if (t[i] >= last[best] - w && (end == "" || size[i] < end)) end = size[i]
+            }
+            print best, w, base, end
+        }'
+}
+
 start=$SECONDS
-base_rss= base_fds= end_rss= end_fds=
-# The run ends at its time once both windows hold a reading; a window spent
-# wholly in a MIDI song is drawn out, by a minute at most.
-while [ $((SECONDS - start)) -lt "$duration" ] ||
-      { [ -z "$end_rss" ] && [ $((SECONDS - start)) -lt $((duration + 60)) ]; }; do
+base_fds= end_fds=
+: >"$work/readings"
+while [ $((SECONDS - start)) -lt "$duration" ]; do
     elapsed=$((SECONDS - start))
     alive || fail "the saver ended after $elapsed s: $(tail -n3 "$work/app.err")"
     [ -z "$(error_box)" ] || fail "an error box after $elapsed s: $(tail -n3 "$work/app.err")"
@@ -143,21 +184,17 @@ while [ $((SECONDS - start)) -lt "$duration" ] ||
         elif [ "$elapsed" -ge $((duration - window)) ]; then
             end_fds=$(least "$end_fds" "$(fds)")
         fi
-        reading=$(rss_without_midi)
-        if [ -n "$reading" ]; then
-            if [ "$elapsed" -lt $((settle + window)) ] || [ -z "$base_rss" ]; then
-                base_rss=$(least "$base_rss" "$reading")
-            elif [ "$elapsed" -ge $((duration - window)) ]; then
-                end_rss=$(least "$end_rss" "$reading")
-            fi
-        fi
+        reading=$(rss_reading)
+        [ -z "$reading" ] || echo "$elapsed $reading" >>"$work/readings"
     fi
     act || true
     sleep 0.$((RANDOM % 3 + 1))
 done
 alive || fail "the saver ended at the close of the run"
-[ -n "$base_rss" ] && [ -n "$end_rss" ] || fail "no reading of the memory without a MIDI song"
 end_fds=$(least "$end_fds" "$(fds)")
+read -r rss_kind rss_window base_rss end_rss < <(choose_memory_windows "$window" <"$work/readings") ||
+    fail "no reading of the memory after the settling"
+[ "$rss_kind" = plain ] && compared="without a MIDI song" || compared="with a MIDI song open"
 growth=$((end_rss - base_rss))
 
 # The working folder: at most the current song. A change may be between
@@ -184,8 +221,8 @@ wait "$app" || code=$?
 [ ! -e "$folder" ] || fail "the working folder stayed after SIGTERM"
 grep -q . "$work/app.err" && fail "the saver wrote to stderr: $(head -n3 "$work/app.err")"
 
-echo "soak: ${duration} s; least RSS ${base_rss} kB over ${window} s after ${settle} s," \
-     "${end_rss} kB over the last ${window} s" \
+echo "soak: ${duration} s; least RSS $compared ${base_rss} kB over its first ${rss_window} s after ${settle} s," \
+     "${end_rss} kB over its last ${rss_window} s" \
      "(grew $growth kB); least open fds $base_fds then $end_fds; working folder: ${left:-empty}"
 [ "$growth" -le "$growth_bound" ] || fail "resident memory grew by $growth kB (bound $growth_bound kB)"
 [ "$end_fds" -le "$base_fds" ] || fail "open file descriptors went from $base_fds to $end_fds"

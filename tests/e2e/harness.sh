@@ -2,19 +2,32 @@
 #
 # Each test gets a private Xvfb on a free display, its own XDG_CONFIG_HOME
 # (so its own registry), XDG_RUNTIME_DIR (so its own instance lock) and
-# working directory, and everything is torn down however the test ends.
+# working directory, no session bus (see e2e_init), and everything is torn
+# down however the test ends.
 # Usage: source harness.sh; e2e_init BINARY_DIR
 set -euo pipefail
 
 E2E_PIDS=()
+E2E_AT_EXIT=()
 
 e2e_cleanup() {
-    local pid
+    local pid step
     for pid in "${E2E_PIDS[@]}" ${XVFB_PID:-}; do
         kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    # The test's own steps, last added first, once its processes are gone.
+    for ((step = ${#E2E_AT_EXIT[@]} - 1; step >= 0; step--)); do
+        eval "${E2E_AT_EXIT[step]}" || true
+    done
     [ -n "${E2E_KEEP:-}" ] || rm -rf "$E2E_WORK"
+}
+
+# e2e_at_exit COMMAND: runs COMMAND (one shell line) when the test ends,
+# however it ends, after its processes are killed: the place to undo what
+# a test made outside its folder. The harness's EXIT trap stays the one.
+e2e_at_exit() {
+    E2E_AT_EXIT+=("$1")
 }
 
 e2e_fail() {
@@ -35,6 +48,13 @@ e2e_init() {
     cd "$E2E_WORK/cwd"
     unset QT_QPA_PLATFORM
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    # Sealed from the machine's desktop session: the session bus named is a
+    # socket that is not there, so a look for the bus fails and nothing is
+    # launched on the test's display (libdbus would start a dbus-daemon
+    # through dbus-launch without a name, and services activated on it would
+    # write into the test's runtime folder). A test that wants a bus starts
+    # its own.
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_WORK/no-session-bus"
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$E2E_WORK/display" \
         2>"$E2E_WORK/xvfb.log" &
     XVFB_PID=$!
@@ -52,6 +72,17 @@ e2e_start() {
     "$NIRRA" "$@" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
     APP_PID=$!
     E2E_PIDS+=("$APP_PID")
+}
+
+# e2e_working_folders [FOLDER...]: lists the saver's private working
+# folders (nirra-saver-*) in the FOLDERs, by default in the folders the
+# saver makes them in: XDG_RUNTIME_DIR, else TMPDIR. Empty when none is
+# left. Only the program's own folders count: what a library puts into the
+# runtime folder is no working folder of the saver's.
+e2e_working_folders() {
+    local folders=("$@")
+    [ ${#folders[@]} -gt 0 ] || folders=("$XDG_RUNTIME_DIR" ${TMPDIR:+"$TMPDIR"})
+    find "${folders[@]}" -mindepth 1 -maxdepth 1 -name 'nirra-saver-*' 2>/dev/null || true
 }
 
 # e2e_wait_window NAME [SECONDS]: waits for a visible window titled NAME;

@@ -153,6 +153,6 @@ for run in first second preview root; do
     [ ! -s "$E2E_WORK/$run.err" ] || e2e_fail "the $run run reported: $(cat "$E2E_WORK/$run.err")"
 done
 [ -z "$(ls -A .)" ] || e2e_fail "the start folder holds new files: $(ls -A .)"
-leftover=$(find "$XDG_RUNTIME_DIR" -mindepth 1 ! -name 'TavrinsNirraScreenSaver*.lock')
+leftover=$(e2e_working_folders)
 [ -z "$leftover" ] || e2e_fail "a private working folder is left: $leftover"
 e2e_pass "drawn into the window and nowhere else, side by side, one music, ended by SIGTERM and by the window's end"

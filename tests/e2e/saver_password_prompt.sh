@@ -47,6 +47,6 @@ xdotool mousemove --window "$window" 133 68 click 1  # the middle of OK
 e2e_wait_exit "$APP_PID" 20
 [ "$EXIT_CODE" = 0 ] || e2e_fail "the right password gave '$EXIT_CODE': $(cat "$E2E_WORK/app.err")"
 [ -z "$(ls -A "$E2E_WORK/cwd")" ] || e2e_fail "files left in the working folder: $(ls -A "$E2E_WORK/cwd")"
-left=$(ls -A "$XDG_RUNTIME_DIR" | grep -v '^TavrinsNirraScreenSaver.lock$' || true)
-[ -z "$left" ] || e2e_fail "left in the runtime folder: $left"
+left=$(e2e_working_folders)
+[ -z "$left" ] || e2e_fail "the private working folder is left: $left"
 e2e_pass "wrong password refused, Esc gave a grace period, the right one ended the saver"

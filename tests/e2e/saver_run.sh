@@ -26,7 +26,7 @@ run_saver() {
     [ "$EXIT_CODE" = 0 ] || e2e_fail "a typed character after the grace period gave '$EXIT_CODE' ($1)"
 
     [ -z "$(ls -A .)" ] || e2e_fail "the start folder holds new files ($1): $(ls -A .)"
-    leftover=$(find "$XDG_RUNTIME_DIR" -mindepth 1 ! -name TavrinsNirraScreenSaver.lock)
+    leftover=$(e2e_working_folders)
     [ -z "$leftover" ] || e2e_fail "the private working folder is left ($1): $leftover"
 }
 

@@ -4,7 +4,8 @@
 # `xscreensaver-command -activate` and runs the saver in its window. The
 # saver fills the screen and ends on `-deactivate`, leaving nothing behind.
 # xscreensaver runs display modes only for an unprivileged user: run as
-# root (as in CI), the test makes one once and runs xscreensaver as it.
+# root (as in CI), the test makes one, runs xscreensaver as it and removes
+# it at its end, however the test ends.
 # Usage: xscreensaver_mode.sh BUILD_DIR CMAKE
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
@@ -44,16 +45,35 @@ selected:	0
 programs:	$line \n
 EOF_SETTINGS
 
+# remove_test_user: ends the processes of the test's user by their ids (a
+# killed runuser leaves its child running) and removes the user and its
+# group, so that no run leaves them on the machine.
+remove_test_user() {
+    local pid pids i
+    id nirra-e2e >/dev/null 2>&1 || return 0
+    for i in $(seq 20); do
+        pids=$(pgrep -u nirra-e2e || true)
+        [ -n "$pids" ] || break
+        for pid in $pids; do kill -9 "$pid" 2>/dev/null || true; done
+        sleep 0.1
+    done
+    userdel nirra-e2e 2>/dev/null || userdel --force nirra-e2e
+}
+
 as_user=()
 if [ "$(id -u)" = 0 ]; then
-    id nirra-e2e >/dev/null 2>&1 ||
-        useradd --system --no-create-home --shell /usr/sbin/nologin nirra-e2e 2>/dev/null ||
-        id nirra-e2e >/dev/null 2>&1 || e2e_fail "cannot make the user nirra-e2e"
+    # A user left by an earlier run that was killed before its traps ran is
+    # removed first: the run starts from a user of its own making.
+    remove_test_user || e2e_fail "cannot remove the user nirra-e2e left by an earlier run"
+    e2e_at_exit remove_test_user
+    useradd --system --no-create-home --shell /usr/sbin/nologin nirra-e2e ||
+        e2e_fail "cannot make the user nirra-e2e"
     chown -R nirra-e2e: "$home"
     as_user=(runuser -u nirra-e2e --)
 fi
 as_user+=(env HOME="$home" DISPLAY="$DISPLAY" PATH="$prefix/bin:$PATH"
           XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config"
+          DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
           SDL_AUDIODRIVER="$SDL_AUDIODRIVER")
 user=$(stat -c %U "$home")
 
@@ -105,7 +125,7 @@ for i in $(seq 100); do
 done
 e2e_alive "$saver" && e2e_fail "the saver runs on after -deactivate"
 # Only an orderly end removes the run's private working folder.
-leftover=$(find "$home/runtime" -mindepth 1 ! -name 'TavrinsNirraScreenSaver*.lock')
+leftover=$(e2e_working_folders "$home/runtime")
 [ -z "$leftover" ] || e2e_fail "the private working folder is left: $leftover"
 "${as_user[@]}" xscreensaver-command -exit >/dev/null 2>&1 || true
 e2e_pass "xscreensaver ran the installed mode over the whole screen and ended it on -deactivate"
