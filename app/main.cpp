@@ -15,6 +15,7 @@
 #include "app/Session.h"
 #include "display/DisplayCheck.h"
 #include "system/InstanceLock.h"
+#include "system/RuntimeFolder.h"
 #include "ui/Application.h"
 #include "ui/ErrorReport.h"
 #include "ui/TerminationSignals.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     // fail with EPIPE, which the writer handles (a lost display gives the one
     // no-display line), instead of ending the process before it can say why.
     std::signal(SIGPIPE, SIG_IGN);
+    // Before Qt or a sound library asks for it, and before the instance
+    // lock, which keeps its place for a program started without one.
+    RuntimeFolder runtimeFolder;
 
     const RunModeChoice choice = ParseRunMode(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
     if (!choice.Error.empty()) {

@@ -12,6 +12,7 @@
 #include "lock/LockHolder.h"
 #include "system/InstallDirectory.h"
 #include "system/InstanceLock.h"
+#include "system/RuntimeFolder.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ int TakeSleepLock() {
 }  // namespace
 
 int main() {
+    // Executed by the saver, the holder is the process that made the
+    // saver's runtime folder, if it made one, and removes it at its end;
+    // started by hand without one, it names one for itself and its savers.
+    RuntimeFolder runtimeFolder;
     InstanceLock lock;
     if (lock.AcquireOrInherit() == InstanceLock::Result::AlreadyHeld) return 0;
     const int sleepLock = TakeSleepLock();
