@@ -35,6 +35,7 @@ minimal() {
         "$NIRRA" "$@" >"$E2E_WORK/$name.out" 2>"$E2E_WORK/$name.err" &
     local pid=$!
     E2E_PIDS+=("$pid")
+    RUN_PIDS+=("$pid")
     printf -v "${name}_PID" %s "$pid"
 }
 
@@ -106,6 +107,31 @@ screen_of() {
 
 bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
 
+# What the runs make outside the test's folder goes at the test's end, also
+# when it fails: each run's own runtime folder, Qt's fallback folder should
+# a run make it, and the lock files of a program without a runtime folder
+# that were not there before, once nobody holds them.
+RUN_PIDS=()
+OUTSIDE=()
+for file in "/tmp/runtime-$(id -un)" "/tmp/TavrinsNirraScreenSaver-$(id -u).lock" \
+    "/tmp/TavrinsNirraScreenSaverMusic-$(id -u).lock"; do
+    [ -e "$file" ] || OUTSIDE+=("$file")
+done
+remove_outside() {
+    e2e_cleanup
+    local pid file
+    for pid in "${RUN_PIDS[@]}"; do
+        rm -rf /tmp/nirra-runtime-"$pid"-*
+    done
+    for file in "${OUTSIDE[@]}"; do
+        if [ -d "$file" ]; then
+            rm -rf "$file"
+        elif [ -f "$file" ]; then
+            flock -n "$file" rm -f "$file" || true
+        fi
+    done
+}
+trap remove_outside EXIT
 touch "$E2E_WORK/start"
 "$PROBE" host 60 >"$E2E_WORK/host.out" &
 E2E_PIDS+=("$!")
