@@ -15,6 +15,7 @@
 #include "app/Session.h"
 #include "display/DisplayCheck.h"
 #include "system/InstanceLock.h"
+#include "system/RuntimeFolder.h"
 #include "system/SessionBus.h"
 #include "ui/Application.h"
 #include "ui/ErrorReport.h"
@@ -25,7 +26,11 @@ int main(int argc, char** argv) {
     // fail with EPIPE, which the writer handles (a lost display gives the one
     // no-display line), instead of ending the process before it can say why.
     std::signal(SIGPIPE, SIG_IGN);
-    // Before Qt starts: without a session bus to use, the first look Qt or a
+    // Before Qt or a sound library asks for it, and before the instance
+    // lock, which keeps its place for a program started without one.
+    RuntimeFolder runtimeFolder;
+    // Before Qt starts, and once the runtime folder is known (a user bus
+    // listens there): without a session bus to use, the first look Qt or a
     // plugin takes for one would launch a dbus-daemon that stays after the
     // run, one more for every run of the saver.
     KeepOffUnstartedSessionBus();

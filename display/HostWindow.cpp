@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "display/UnmanagedWindows.h"
 #include "system/Exceptions.h"
 #include "ui/ErrorReport.h"
 
@@ -56,6 +58,20 @@ void HearStructureOf(xcb_connection_t* connection, xcb_window_t window) {
     xcb_flush(connection);
 }
 
+// The window-manager properties Qt gives every window it makes. On a child
+// of another program's window they would only tell that program, or a tool
+// that walks the tree, that this window wants to be managed.
+void ForgetWindowManagerHints(xcb_connection_t* connection, xcb_window_t window) {
+    for (const char* name : {"WM_HINTS", "WM_NORMAL_HINTS", "WM_PROTOCOLS", "_MOTIF_WM_HINTS",
+                             "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "WM_CLIENT_LEADER"}) {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+        if (atom && atom->atom != XCB_ATOM_NONE) xcb_delete_property(connection, window, atom->atom);
+        std::free(atom);
+    }
+    xcb_flush(connection);
+}
+
 }  // namespace
 
 HostWindow::HostWindow(uint32_t id) {
@@ -73,7 +89,10 @@ HostWindow::HostWindow(uint32_t id) {
     const std::optional<QSize> size = WindowSize(connection, id_);
     if (!size) throw EDirectDrawError(missing);
     size_ = *size;
-    if (!root_) foreign_.reset(QWindow::fromWinId(id_));
+    if (!root_) {
+        UnmanagedWindows::Begin(connection);
+        foreign_.reset(QWindow::fromWinId(id_));
+    }
     qGuiApp->installNativeEventFilter(this);
 }
 
@@ -92,8 +111,11 @@ void HostWindow::Adopt(QWidget& window) {
     } else {
         // Stacking is the host's, and so is the focus; a request to stay
         // on top would only be a message to a window manager about a
-        // window it does not manage.
-        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        // window it does not manage. The input is the host's too: the
+        // window selects none and lets the pointer through, so the host
+        // hears every move and key over it.
+        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                              Qt::WindowTransparentForInput);
     }
     window.winId();
     PutInHost();
@@ -106,6 +128,7 @@ void HostWindow::PutInHost() {
     QWindow* handle = adopted_->windowHandle();
     if (foreign_ && handle && handle->parent() != foreign_.get()) handle->setParent(foreign_.get());
     adopted_->setGeometry(0, 0, size_.width(), size_.height());
+    if (foreign_) ForgetWindowManagerHints(Connection(), adopted_->winId());
 }
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -116,7 +139,11 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
 void HostWindow::ShowAdopted() {
     if (!adopted_) return;
     adopted_->show();
-    if (root_) adopted_->lower();
+    if (root_) {
+        adopted_->lower();
+    } else {
+        ForgetWindowManagerHints(Connection(), adopted_->winId());
+    }
 }
 
 void HostWindow::FollowHostSize(const QSize& size) {

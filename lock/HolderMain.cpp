@@ -12,6 +12,7 @@
 #include "lock/LockHolder.h"
 #include "system/InstallDirectory.h"
 #include "system/InstanceLock.h"
+#include "system/RuntimeFolder.h"
 #include "system/SessionBus.h"
 
 namespace {
@@ -39,6 +40,10 @@ int TakeSleepLock() {
 }  // namespace
 
 int main() {
+    // Executed by the saver, the holder is the process that made the
+    // saver's runtime folder, if it made one, and removes it at its end;
+    // started by hand without one, it names one for itself and its savers.
+    RuntimeFolder runtimeFolder;
     // The holder asks for no bus, but the saver it starts inherits its
     // environment: the two decide the same way about a session bus.
     KeepOffUnstartedSessionBus();

@@ -13,7 +13,7 @@ PACKAGES=(
   libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev xkb-data x11-xkb-utils
   libsdl2-mixer-dev timgm6mb-soundfont libjpeg62-turbo-dev libuemf-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
-  xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick xautolock xscreensaver
+  xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick xautolock xscreensaver xsecurelock
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core fonts-liberation
   sqlite3 procps python3 groff-base desktop-file-utils
   dpkg-dev

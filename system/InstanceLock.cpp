@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/RuntimeFolder.h"
+
 InstanceLock::~InstanceLock() {
     if (fd_ >= 0) {
         close(fd_);
@@ -19,7 +21,7 @@ std::string InstanceLock::Path() {
 
 std::string InstanceLock::PathOf(const std::string& name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) {
+    if (runtime && *runtime && !RuntimeFolder::NamedByProgram()) {
         return std::string(runtime) + "/" + name + ".lock";
     }
     return "/tmp/" + name + "-" + std::to_string(getuid()) + ".lock";

@@ -46,7 +46,8 @@ public:
     static constexpr const char* kInheritedVariable = "NIRRA_INSTANCE_LOCK_FD";
 
     // $XDG_RUNTIME_DIR/TavrinsNirraScreenSaver.lock, or
-    // /tmp/TavrinsNirraScreenSaver-<uid>.lock without a runtime directory.
+    // /tmp/TavrinsNirraScreenSaver-<uid>.lock for a program started without
+    // a runtime directory (also once it named one itself: RuntimeFolder).
     static std::string Path();
     // Where the lock keyed by `name` lives, as Path() for the instance's.
     static std::string PathOf(const std::string& name);

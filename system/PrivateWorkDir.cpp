@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "system/Exceptions.h"
+#include "system/FolderTree.h"
 
 namespace {
 
@@ -33,30 +34,6 @@ std::vector<std::string> Parents() {
 [[noreturn]] void Fail(int code) {
     throw EInOutError(code, std::string("Cannot make the private working directory: ") +
                                 std::strerror(code));
-}
-
-// Removes everything inside the open directory `fd` (which it closes),
-// without following links: a link is removed, never what it points at.
-void RemoveContents(int fd) {
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        close(fd);
-        return;
-    }
-    while (dirent* item = readdir(dir)) {
-        std::string name = item->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub >= 0) {
-            RemoveContents(sub);
-            unlinkat(fd, name.c_str(), AT_REMOVEDIR);
-        } else {
-            unlinkat(fd, name.c_str(), 0);
-        }
-    }
-    closedir(dir);
 }
 
 // The start of every working folder's name; the owner's process id, a dash
@@ -118,7 +95,7 @@ void RemoveAbandoned(int parentFd, const std::string& name) {
     if (fstat(fd, &info) == 0 && info.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
         const int contents = dup(fd);
         if (contents >= 0) {
-            RemoveContents(contents);
+            RemoveFolderContents(contents);
         }
         unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
     }
@@ -175,7 +152,7 @@ PrivateWorkDir::PrivateWorkDir() {
 PrivateWorkDir::~PrivateWorkDir() {
     int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
-        RemoveContents(fd);
+        RemoveFolderContents(fd);
     }
     rmdir(path_.c_str());
     if (lock_ >= 0) {
@@ -196,7 +173,7 @@ void PrivateWorkDir::RemoveLeftBehind(const std::string& path) {
     }
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
-        RemoveContents(fd);
+        RemoveFolderContents(fd);
     }
     rmdir(path.c_str());
 }

@@ -10,6 +10,10 @@
 //                                (100, 100), for a program that draws into
 //                                another's window; ends, and the window
 //                                with it, after SECONDS or on SIGTERM
+//   x11_probe host-motion SECONDS
+//                                the host window, which also prints
+//                                "motion X Y" (window coordinates) for each
+//                                pointer move it hears, until SECONDS
 //   x11_probe paint COLOUR SECONDS [popup]
 //                                the same with a window of COLOUR (an X
 //                                colour name or #rrggbb) over the whole
@@ -120,6 +124,33 @@ int ShowWindow(Display* display, unsigned seconds, int x, int y, unsigned width,
     return ShowUntil(display, window, seconds);
 }
 
+// The host window at (100, 100), listening to the pointer over it and
+// reporting each move until `seconds` have passed.
+int HostHearingMotion(Display* display, unsigned seconds) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 320,
+                                              240, 0, 0, 0xff00ff);
+    XStoreName(display, window, "x11 probe");
+    XSelectInput(display, window, StructureNotifyMask | PointerMotionMask);
+    XMapRaised(display, window);
+    const time_t end = time(nullptr) + static_cast<time_t>(seconds);
+    bool mapped = false;
+    while (time(nullptr) < end) {
+        while (XPending(display)) {
+            XEvent event{};
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && !mapped) {
+                mapped = true;
+                std::printf("%lu\n", window);
+            } else if (event.type == MotionNotify) {
+                std::printf("motion %d %d\n", event.xmotion.x, event.xmotion.y);
+            }
+            std::fflush(stdout);
+        }
+        usleep(10000);
+    }
+    return 0;
+}
+
 int PaintScreen(Display* display, const char* colourName, unsigned seconds, bool popup) {
     const int screen = DefaultScreen(display);
     XColor colour{};
@@ -179,6 +210,8 @@ int main(int argc, char** argv) {
         // Magenta on the 24-bit TrueColor visual of the tests' screens.
         result = ShowWindow(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)),
                             100, 100, 320, 240, 0xff00ff);
+    } else if (argc == 3 && std::strcmp(argv[1], "host-motion") == 0) {
+        result = HostHearingMotion(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
     } else if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "paint") == 0) {
         result = PaintScreen(display, argv[2], static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)),
                              argc == 5 && std::strcmp(argv[4], "popup") == 0);
@@ -190,7 +223,7 @@ int main(int argc, char** argv) {
         result = KeyboardGroup(display, argc == 3 ? std::atoi(argv[2]) : -1);
     } else {
         std::fprintf(stderr, "usage: x11_probe grab-keyboard | close WINDOW | window SECONDS | "
-                             "host SECONDS | paint COLOUR SECONDS [popup] | hold-keyboard SECONDS | "
+                             "host SECONDS | host-motion SECONDS | paint COLOUR SECONDS [popup] | hold-keyboard SECONDS | "
                              "contend SECONDS | group [N]\n");
     }
     XCloseDisplay(display);

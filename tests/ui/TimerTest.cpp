@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "ui/Timer.h"
 
@@ -56,6 +58,25 @@ TEST_F(TimerTest, DisablingStopsTicksAtOnce) {
     timer.SetEnabled(true);
     Spin(60);
     EXPECT_EQ(ticks, 1);
+}
+
+// A stopped process (SIGSTOP, as MATE stops the saver under its unlock
+// dialog) runs no event loop while the clock goes on, as a loop held up
+// does: once it runs again the picture and background changes go on at
+// their pace, with one change for the time missed, not one for each
+// interval of it.
+TEST_F(TimerTest, AfterAStallFiresOnceNotForEveryIntervalMissed) {
+    Timer timer;
+    int ticks = 0;
+    timer.OnTimer = [&] { ++ticks; };
+    timer.SetInterval(20);
+    timer.SetEnabled(true);
+    Spin(30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // 30 intervals
+    const int before = ticks;
+    Spin(30);
+    EXPECT_GE(ticks - before, 1);
+    EXPECT_LE(ticks - before, 3);
 }
 
 }  // namespace
