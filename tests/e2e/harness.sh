@@ -34,6 +34,11 @@ e2e_init() {
     mkdir -p "$E2E_WORK/cwd"
     cd "$E2E_WORK/cwd"
     unset QT_QPA_PLATFORM
+    # No session bus: a program that looks for one where none is named
+    # would have one started for it (dbus-x11's autolaunch), which would
+    # outlive the test along with the services it starts. A test that
+    # needs a bus starts its own (dbus-run-session).
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_WORK/no-session-bus"
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$E2E_WORK/display" \
         2>"$E2E_WORK/xvfb.log" &

@@ -1,10 +1,12 @@
 # The saver as one of xscreensaver's display modes: installed, its line
 # taken from the installed settings file into the programs list of
-# ~/.xscreensaver, xscreensaver 6 itself blanks the screen on
+# ~/.xscreensaver, with its label in quotes before the command as the
+# README writes it, xscreensaver 6 itself blanks the screen on
 # `xscreensaver-command -activate` and runs the saver in its window. The
 # saver fills the screen and ends on `-deactivate`, leaving nothing behind.
 # xscreensaver runs display modes only for an unprivileged user: run as
-# root (as in CI), the test makes one once and runs xscreensaver as it.
+# root (as in CI), the test makes one and runs xscreensaver as it, and
+# removes the user at its end.
 # Usage: xscreensaver_mode.sh BUILD_DIR CMAKE
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
@@ -24,9 +26,13 @@ import sys, xml.etree.ElementTree as tree
 saver = tree.parse(sys.argv[1]).getroot()
 assert saver.tag == "screensaver" and saver.get("_label"), "no screensaver with a label"
 assert (saver.findtext("_description") or "").strip(), "no description"
+print(saver.get("_label"))
 print(" ".join([saver.get("name")] + [c.get("arg") for c in saver.findall("command")]))
 PY
 ) || e2e_fail "the settings file is not xscreensaver's: $line"
+label=${line%%$'\n'*}
+line=${line#*$'\n'}
+[ "$label" = "Nirra Screen Saver" ] || e2e_fail "the settings file's label: '$label'"
 [ "$line" = "nirra-saver --root" ] || e2e_fail "the settings file's command: '$line'"
 
 home="$E2E_WORK/home"
@@ -41,20 +47,37 @@ dpmsEnabled:	False
 splash:		False
 mode:		one
 selected:	0
-programs:	$line \n
+programs:	"$label"  $line \n
 EOF_SETTINGS
 
 as_user=()
+MADE_USER=""
+xscreensaver_cleanup() {
+    e2e_cleanup
+    [ -n "$MADE_USER" ] || return 0
+    # xscreensaver and its display modes end with their display, a moment
+    # after it.
+    local i
+    for i in $(seq 50); do
+        [ -z "$(ps -u nirra-e2e -o stat= | grep -v '^Z' || true)" ] && break
+        sleep 0.1
+    done
+    # Ended processes that nobody has collected yet hold nothing: --force.
+    userdel --force nirra-e2e 2>/dev/null || echo "the user nirra-e2e is left: $(userdel nirra-e2e 2>&1)" >&2
+}
 if [ "$(id -u)" = 0 ]; then
-    id nirra-e2e >/dev/null 2>&1 ||
-        useradd --system --no-create-home --shell /usr/sbin/nologin nirra-e2e 2>/dev/null ||
-        id nirra-e2e >/dev/null 2>&1 || e2e_fail "cannot make the user nirra-e2e"
+    if ! id nirra-e2e >/dev/null 2>&1; then
+        useradd --system --no-create-home --shell /usr/sbin/nologin nirra-e2e ||
+            e2e_fail "cannot make the user nirra-e2e"
+        MADE_USER=1
+        trap xscreensaver_cleanup EXIT
+    fi
     chown -R nirra-e2e: "$home"
     as_user=(runuser -u nirra-e2e --)
 fi
 as_user+=(env HOME="$home" DISPLAY="$DISPLAY" PATH="$prefix/bin:$PATH"
           XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config"
-          SDL_AUDIODRIVER="$SDL_AUDIODRIVER")
+          SDL_AUDIODRIVER="$SDL_AUDIODRIVER" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
 user=$(stat -c %U "$home")
 
 xsetroot -solid grey50
