@@ -15,6 +15,7 @@
 #include "app/Session.h"
 #include "display/DisplayCheck.h"
 #include "system/InstanceLock.h"
+#include "system/LoginRuntimeDir.h"
 #include "ui/Application.h"
 #include "ui/ErrorReport.h"
 #include "ui/TerminationSignals.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     // fail with EPIPE, which the writer handles (a lost display gives the one
     // no-display line), instead of ending the process before it can say why.
     std::signal(SIGPIPE, SIG_IGN);
+    // Before anything looks for the runtime folder: the locks, the working
+    // folder, Qt and the sound server's client.
+    AdoptLoginRuntimeDir();
 
     const RunModeChoice choice = ParseRunMode(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
     if (!choice.Error.empty()) {
