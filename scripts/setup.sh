@@ -16,7 +16,7 @@ PACKAGES=(
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick xautolock xscreensaver
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core fonts-liberation
   sqlite3 procps python3 groff-base desktop-file-utils
-  dpkg-dev debhelper lintian fakeroot
+  dpkg-dev debhelper lintian fakeroot mate-screensaver dbus
   "$@"
 )
 
