@@ -22,8 +22,8 @@ version=$2
 SCRIPTS="$(cd "$(dirname "$0")/../../scripts" && pwd)"
 TREE=$(dirname "$SCRIPTS")
 
-# The package is installed on this machine for a while: not over one that
-# is there already, which the purge at the end would take away.
+# The package is installed on this machine for a while (as root): not over
+# one that is there already, which the purge at the end would take away.
 installed_status=$(dpkg-query -W -f='${Status}' nirra-saver 2>/dev/null || true)
 [[ "$installed_status" != *" installed" ]] ||
     e2e_fail "a nirra-saver package is installed here already; remove it to run this test"
@@ -156,7 +156,11 @@ e2e_saver_shows_pictures unpacked 5
 "$root/usr/bin/nirra-reg" query 'HKCU\Software\Tavrin Software\Nirra Screen Saver' /v InstallDir |
     grep -qF "$root/usr/lib/nirra-saver/" || e2e_fail "the saver did not run from the unpacked folder"
 
-# Installed as a user would install it, then purged.
+# Installed as a user would install it, then purged: as root alone.
+if [ "$(id -u)" != 0 ]; then
+    e2e_pass "$(basename "$package"): lintian clean; metadata, Depends and files under /usr; the unpacked saver found its archives (not installed: that needs root)"
+    exit 0
+fi
 INSTALLED=1
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package" >"$E2E_WORK/install.log" 2>&1 ||
     e2e_fail "apt-get install: $(cat "$E2E_WORK/install.log")"
