@@ -79,8 +79,13 @@ MADE_USER=1
 uid=$(id -u "$USER_NAME")
 RUNTIME=/run/user/$uid
 [ ! -e "$RUNTIME" ] || e2e_fail "$RUNTIME is there already"
+# Without a login manager there may be no /run/user either: made then,
+# and taken away with the rest.
+if [ ! -d /run/user ]; then
+    PLACED+=(/run/user)
+    mkdir -m 755 /run/user
+fi
 PLACED+=("$RUNTIME")
-mkdir -p -m 755 /run/user
 install -d -m 700 -o "$USER_NAME" -g "$USER_NAME" "$RUNTIME"
 home="$E2E_WORK/home"
 mkdir -p "$home"
