@@ -107,6 +107,8 @@ for i in $(seq 100); do
     sleep 0.1
 done
 [ -n "$saver" ] || e2e_fail "xscreensaver started no saver: $(tail -n 20 "$E2E_WORK/xscreensaver.log")"
+[ "$(readlink "/proc/$saver/exe")" = "$prefix/lib/nirra-saver/nirra-saver" ] ||
+    e2e_fail "xscreensaver ran $(readlink "/proc/$saver/exe"), not the installed mode"
 sleep 3
 e2e_screenshot "$E2E_WORK/active.png"
 e2e_alive "$saver" || e2e_fail "the saver ended: $(tail -n 20 "$E2E_WORK/xscreensaver.log")"
