@@ -1,35 +1,46 @@
 #!/usr/bin/env bash
 # Builds the Debian package, nirra-saver_VERSION_ARCH.deb, into OUTDIR
-# (default: the build folder's package/), and prints its path:
+# (default: the build folder's package/, $NIRRA_BUILD_DIR or build/), and
+# prints its path:
 #   scripts/package.sh [OUTDIR]
-# It installs what is missing (scripts/setup.sh), builds (scripts/build.sh,
-# into $NIRRA_BUILD_DIR or build/), and lets CPack install the programs
-# under /usr into a staging folder and pack them (install/DebianPackage.cmake).
-# With NIRRA_PACKAGE_AS_BUILT=1 it packs the build folder as it is, without
-# installing or building anything: the tests do so on the build they test.
+# It installs what is missing (scripts/setup.sh), copies the tree's files
+# (those git tracks, and new ones it does not ignore) into a folder of its
+# own and runs `dpkg-buildpackage -us -uc -b` there, by the rules in
+# debian/: the tree and its build folders stay as they were, and of what
+# the build leaves beside the copy only the package is kept, in OUTDIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${NIRRA_BUILD_DIR:-$root/build}
-out=${1:-$build/package}
+out=${1:-${NIRRA_BUILD_DIR:-$root/build}/package}
 
-if [ "${NIRRA_PACKAGE_AS_BUILT:-}" != 1 ]; then
-    bash "$root/scripts/setup.sh"
-    bash "$root/scripts/build.sh" >/dev/null
-fi
-[ -f "$build/CPackConfig.cmake" ] || { echo "package: no $build/CPackConfig.cmake: build first" >&2; exit 1; }
-
+bash "$root/scripts/setup.sh"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-# CPack stages the install beside the package it makes: a folder of its own,
-# so that OUTDIR receives the package alone.
-work=$(mktemp -d "$out/.cpack.XXXXXX")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/nirra-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-(cd "$build" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1) || {
-    cat "$work/cpack.log" >&2
+tree="$work/nirra-saver"
+mkdir "$tree"
+if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+    # A file deleted but not yet committed is listed and skipped.
+    (cd "$root" && git ls-files -z --cached --others --exclude-standard) |
+        while IFS= read -r -d '' file; do
+            [ -e "$root/$file" ] || [ -L "$root/$file" ] && printf '%s\0' "$file"
+        done | sort -zu >"$work/files"
+    tar -C "$root" --null -T "$work/files" -cf - | tar -C "$tree" -xf -
+else
+    # A tree without git, as from a source archive: everything but the
+    # build folders.
+    tar -C "$root" --exclude='./build*' -cf - . | tar -C "$tree" -xf -
+fi
+[ -x "$tree/debian/rules" ] || { echo "package: no debian/rules in $root" >&2; exit 1; }
+
+(cd "$tree" && dpkg-buildpackage -us -uc -b -Jauto) >"$work/build.log" 2>&1 || {
+    tail -n 60 "$work/build.log" >&2
+    echo "package: dpkg-buildpackage failed" >&2
     exit 1
 }
 made=("$work"/*.deb)
-[ -e "${made[0]}" ] || { cat "$work/cpack.log" >&2; echo "package: CPack made no package" >&2; exit 1; }
+[ -e "${made[0]}" ] || { tail -n 60 "$work/build.log" >&2; echo "package: no package was made" >&2; exit 1; }
 for package in "${made[@]}"; do
     mv -f "$package" "$out/"
     echo "$out/$(basename "$package")"

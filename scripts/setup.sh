@@ -16,11 +16,14 @@ PACKAGES=(
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick xautolock xscreensaver xsecurelock
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core fonts-liberation
   sqlite3 procps python3 groff-base desktop-file-utils
-  dpkg-dev
+  dpkg-dev debhelper lintian fakeroot
   # A desktop's D-Bus tools: where they are, a run without a session bus
   # could launch one (dbus-launch) and activate services on it; the tests
   # prove that neither the program nor they do.
   dbus-x11 gvfs xdg-desktop-portal
+  # A desktop's screen saver that runs the saver in its window (and the
+  # session bus it needs for the test).
+  mate-screensaver dbus
   "$@"
 )
 

@@ -1,6 +1,7 @@
 # The saver as one of xscreensaver's display modes: installed, its line
 # taken from the installed settings file into the programs list of
-# ~/.xscreensaver, xscreensaver 6 itself blanks the screen on
+# ~/.xscreensaver, with its label in quotes before the command as the
+# README writes it, xscreensaver 6 itself blanks the screen on
 # `xscreensaver-command -activate` and runs the saver in its window. The
 # saver fills the screen and ends on `-deactivate`, leaving nothing behind.
 # xscreensaver runs display modes only for an unprivileged user: run as
@@ -25,9 +26,13 @@ import sys, xml.etree.ElementTree as tree
 saver = tree.parse(sys.argv[1]).getroot()
 assert saver.tag == "screensaver" and saver.get("_label"), "no screensaver with a label"
 assert (saver.findtext("_description") or "").strip(), "no description"
+print(saver.get("_label"))
 print(" ".join([saver.get("name")] + [c.get("arg") for c in saver.findall("command")]))
 PY
 ) || e2e_fail "the settings file is not xscreensaver's: $line"
+label=${line%%$'\n'*}
+line=${line#*$'\n'}
+[ "$label" = "Nirra Screen Saver" ] || e2e_fail "the settings file's label: '$label'"
 [ "$line" = "nirra-saver --root" ] || e2e_fail "the settings file's command: '$line'"
 
 home="$E2E_WORK/home"
@@ -42,7 +47,7 @@ dpmsEnabled:	False
 splash:		False
 mode:		one
 selected:	0
-programs:	$line \n
+programs:	"$label"  $line \n
 EOF_SETTINGS
 
 # remove_test_user: ends the processes of the test's user by their ids (a
@@ -104,6 +109,8 @@ for i in $(seq 100); do
     sleep 0.1
 done
 [ -n "$saver" ] || e2e_fail "xscreensaver started no saver: $(tail -n 20 "$E2E_WORK/xscreensaver.log")"
+[ "$(readlink "/proc/$saver/exe")" = "$prefix/lib/nirra-saver/nirra-saver" ] ||
+    e2e_fail "xscreensaver ran $(readlink "/proc/$saver/exe"), not the installed mode"
 sleep 3
 e2e_screenshot "$E2E_WORK/active.png"
 e2e_alive "$saver" || e2e_fail "the saver ended: $(tail -n 20 "$E2E_WORK/xscreensaver.log")"
