@@ -39,7 +39,10 @@ RuntimeFolder::RuntimeFolder(const std::string& userFolders) {
     unsetenv(kMakerVariable);
     const std::string users = userFolders + "/" + std::to_string(getuid());
     if (PrivateFolderOfUser(users)) {
-        Name(users);
+        // The system's folder of the user's is the one a login names: the
+        // program takes it as given, and its locks live there as in any
+        // session, where the runs started with it meet them.
+        setenv("XDG_RUNTIME_DIR", users.c_str(), 1);
     } else {
         MakeOwn();
     }

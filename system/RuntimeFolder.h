@@ -32,10 +32,10 @@ public:
     // The folder this process made and will remove; empty when it made none.
     const std::string& MadeFolder() const { return made_; }
 
-    // True when XDG_RUNTIME_DIR is the one the program named itself, not
-    // the one it was started with. The instance lock then stays where a
-    // program started without a runtime folder always kept it, so that the
-    // runs started that way still meet: a folder made for one process is no
+    // True when XDG_RUNTIME_DIR is a folder the program made itself, not
+    // the one it was started with nor the system's folder of the user's.
+    // The instance lock then stays where a program started without a
+    // runtime folder always kept it: a folder made for one process is no
     // place for a lock that keeps others out.
     static bool NamedByProgram();
 

@@ -73,7 +73,7 @@ TEST_F(RuntimeFolderTest, TakesTheUsersFolderOnlyAsTheSystemMakesIt) {
         {
             RuntimeFolder folder(users_);
             made = folder.MadeFolder();
-            EXPECT_TRUE(RuntimeFolder::NamedByProgram());
+            EXPECT_EQ(RuntimeFolder::NamedByProgram(), !c.taken);
             if (c.taken) {
                 EXPECT_EQ(Runtime(), mine_.string());
                 EXPECT_EQ(made, "");
@@ -86,8 +86,11 @@ TEST_F(RuntimeFolderTest, TakesTheUsersFolderOnlyAsTheSystemMakesIt) {
                 fs::create_directory(made + "/dbus-1");
             }
         }
-        if (c.taken) EXPECT_TRUE(fs::is_directory(mine_));  // the system's, never removed
-        if (!c.taken) EXPECT_FALSE(fs::exists(made)) << made;
+        if (c.taken) {
+            EXPECT_TRUE(fs::is_directory(mine_));  // the system's, never removed
+        } else {
+            EXPECT_FALSE(fs::exists(made)) << made;
+        }
         fs::remove_all(users_ / "elsewhere");
     }
 }
@@ -106,7 +109,11 @@ TEST_F(RuntimeFolderTest, AGivenFolderIsLeftAsItIs) {
     EXPECT_TRUE(fs::is_directory(given));
 }
 
-TEST_F(RuntimeFolderTest, TheLockStaysWhereItWasWithoutARuntimeFolder) {
+// In the system's folder of the user's the locks live as in any session,
+// where the runs started with that folder meet them; a folder made for one
+// process holds none, and they stay where a run started without a runtime
+// folder always kept them.
+TEST_F(RuntimeFolderTest, TheLocksLiveInTheSystemsFolderOrStayWhereTheyWere) {
     const std::string without = InstanceLock::Path();
     EXPECT_EQ(without, "/tmp/TavrinsNirraScreenSaver-" + std::to_string(getuid()) + ".lock");
     for (bool system : {true, false}) {
@@ -118,9 +125,14 @@ TEST_F(RuntimeFolderTest, TheLockStaysWhereItWasWithoutARuntimeFolder) {
             fs::permissions(mine_, fs::perms::owner_all);
         }
         RuntimeFolder folder(users_);
-        EXPECT_EQ(InstanceLock::Path(), without);
-        EXPECT_EQ(InstanceLock::PathOf("TavrinsNirraScreenSaverMusic"),
-                  "/tmp/TavrinsNirraScreenSaverMusic-" + std::to_string(getuid()) + ".lock");
+        const std::string music = InstanceLock::PathOf("TavrinsNirraScreenSaverMusic");
+        if (system) {
+            EXPECT_EQ(InstanceLock::Path(), mine_.string() + "/TavrinsNirraScreenSaver.lock");
+            EXPECT_EQ(music, mine_.string() + "/TavrinsNirraScreenSaverMusic.lock");
+        } else {
+            EXPECT_EQ(InstanceLock::Path(), without);
+            EXPECT_EQ(music, "/tmp/TavrinsNirraScreenSaverMusic-" + std::to_string(getuid()) + ".lock");
+        }
     }
 }
 
