@@ -11,7 +11,8 @@
 # XSCREENSAVER_WINDOW, and the saver's pictures fill the screen; on
 # --deactivate the saver ends and its working folder goes with it, and the
 # saver leaves nothing in /tmp, nor in the runtime folder but its lock
-# files.
+# files. Locked, a key brings MATE's unlock dialog, under which the saver
+# is stopped; Esc takes the dialog away and the saver draws on.
 # Needs root (it installs into /usr and makes a user); ends with 77, skipped,
 # without it.
 # Usage: mate_screensaver.sh BUILD_DIR CMAKE
@@ -166,4 +167,39 @@ left=$(comm -13 <(echo "$tmp_before") <(user_tmp))
 left=$(comm -13 <(echo "$runtime_before") <(user_runtime) |
     grep -v -e '^TavrinsNirraScreenSaver.*\.lock$' -e '^pulse$' -e '^doc$' || true)
 [ -z "$left" ] || e2e_fail "left in $RUNTIME: $left"
-e2e_pass "mate-screensaver ran the saver through $LINK in its window and ended it on --deactivate"
+# Locked: a key brings MATE's unlock dialog, under which mate-screensaver
+# stops the saver (SIGSTOP); Esc takes the dialog away and the saver goes
+# on drawing where it was.
+"${as_user[@]}" DBUS_SESSION_BUS_ADDRESS="$(cat "$home/bus")" \
+    gsettings set org.mate.screensaver lock-enabled true
+"${command[@]}" --lock >/dev/null || e2e_fail "--lock failed: $(cat "$E2E_WORK/mate.log")"
+saver=""
+for i in $(seq 100); do
+    saver=$(pgrep -u "$USER_NAME" -x nirra-saver | head -n1 || true)
+    [ -n "$saver" ] && break
+    sleep 0.1
+done
+[ -n "$saver" ] || e2e_fail "no saver under MATE's lock: $(cat "$E2E_WORK/mate.log")"
+sleep 3
+state() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null; }
+xdotool key a
+for i in $(seq 50); do
+    [ "$(state "$saver")" = T ] && break
+    sleep 0.1
+done
+[ "$(state "$saver")" = T ] || e2e_fail "the saver was not stopped under MATE's dialog (state $(state "$saver"))"
+xdotool key Escape
+for i in $(seq 100); do
+    [ "$(state "$saver")" != T ] && break
+    sleep 0.1
+done
+[ "$(state "$saver")" != T ] || e2e_fail "the saver stayed stopped after Esc"
+sleep 1.5
+e2e_screenshot "$E2E_WORK/after-a.png"
+sleep 0.5
+e2e_screenshot "$E2E_WORK/after-b.png"
+[ "$(e2e_changed_pixels "$E2E_WORK/after-a.png" "$E2E_WORK/after-b.png")" -gt 1000 ] ||
+    e2e_fail "the saver does not draw again after MATE's dialog"
+e2e_alive "$saver" || e2e_fail "the saver ended under MATE's lock"
+e2e_pass "mate-screensaver ran the saver through $LINK in its window, ended it on --deactivate," \
+    "and stopped and continued it under its unlock dialog"
