@@ -169,6 +169,24 @@ print("PBKDF2-SHA256:%d:%s:%s" % (rounds, salt.hex(), key.hex()))' "$1" "${2:-10
     e2e_reg add "$key" /v Password /d "$stored" /f >/dev/null
 }
 
+# e2e_open_host PROBE [MODE [SECONDS]]: a host window of the x11_probe's
+# (MODE "host", or "host-motion" to hear the pointer over it), for SECONDS
+# (60); HOST its id, HOST_PID its owner, and what it prints in
+# $E2E_WORK/host.out.
+e2e_open_host() {
+    "$1" "${2:-host}" "${3:-60}" >"$E2E_WORK/host.out" &
+    HOST_PID=$!
+    E2E_PIDS+=("$HOST_PID")
+    HOST=""
+    local i
+    for i in $(seq 50); do
+        HOST=$(head -n1 "$E2E_WORK/host.out")
+        [ -n "$HOST" ] && break
+        sleep 0.1
+    done
+    [ -n "$HOST" ] || e2e_fail "the host window did not show"
+}
+
 # e2e_holder_alone: a copy of the lock holder alone in a folder of its own,
 # with no saver beside it, so that it asks for the password itself; its
 # path in HOLDER_ALONE.

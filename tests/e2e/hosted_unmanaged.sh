@@ -65,14 +65,7 @@ e2e_wait_exit "$LOCKER_PID" 5
 
 # In the probe's window, which listens to the pointer: moves over the
 # pictures are the probe's.
-"$PROBE" host-motion 40 >"$E2E_WORK/host.out" &
-E2E_PIDS+=("$!")
-for i in $(seq 50); do
-    HOST=$(head -n1 "$E2E_WORK/host.out")
-    [ -n "$HOST" ] && break
-    sleep 0.1
-done
-[ -n "$HOST" ] || e2e_fail "the host window did not show"
+e2e_open_host "$PROBE" host-motion 40
 "$NIRRA" --window-id "$HOST" >"$E2E_WORK/hosted.out" 2>"$E2E_WORK/hosted.err" &
 HOSTED_PID=$!
 E2E_PIDS+=("$HOSTED_PID")

@@ -11,21 +11,6 @@ PROBE=$2
 xsetroot -solid grey50  # a desktop that is neither black nor a picture
 e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
 
-# open_host: a new host window; HOST its id, HOST_PID its owner.
-open_host() {
-    "$PROBE" host 60 >"$E2E_WORK/host.out" &
-    HOST_PID=$!
-    E2E_PIDS+=("$HOST_PID")
-    HOST=""
-    local i
-    for i in $(seq 50); do
-        HOST=$(head -n1 "$E2E_WORK/host.out")
-        [ -n "$HOST" ] && break
-        sleep 0.1
-    done
-    [ -n "$HOST" ] || e2e_fail "the host window did not show"
-}
-
 # start_hosted NAME ARGS...: a run whose music, if any, SDL writes to
 # $E2E_WORK/NAME.raw; NAME_PID its process.
 start_hosted() {
@@ -78,7 +63,7 @@ ends_with_0() {
     [ "$EXIT_CODE" = 0 ] || e2e_fail "$1 ended with '$EXIT_CODE' $3: $(cat "$E2E_WORK/$1.err")"
 }
 
-open_host
+e2e_open_host "$PROBE"
 e2e_screenshot "$E2E_WORK/before.png"
 
 # Two runs in one window, as xscreensaver starts one a monitor: the first
@@ -115,7 +100,7 @@ ends_with_0 second "$second_PID" "when its window went"
 
 # A preview: drawn the same, silent, and the Control Panel still opens
 # beside it.
-open_host
+e2e_open_host "$PROBE"
 start_hosted preview /P "$HOST"
 check_drawn preview
 [ ! -e "$E2E_WORK/preview.raw" ] || e2e_fail "the preview played music"
@@ -125,7 +110,7 @@ kill -TERM "$APP_PID"
 e2e_wait_exit "$APP_PID" 5
 kill "$HOST_PID"
 ends_with_0 preview "$preview_PID" "when its window went"
-open_host
+e2e_open_host "$PROBE"
 start_hosted preview /p "$HOST"
 sleep 2
 e2e_alive "$preview_PID" || e2e_fail "the preview did not start: $(cat "$E2E_WORK/preview.err")"

@@ -123,14 +123,20 @@ done
 tmp_before=$(user_tmp)
 runtime_before=$(user_runtime)
 
+# wait_saver WHEN: the saver mate-screensaver started, in `saver`.
+wait_saver() {
+    local i
+    saver=""
+    for i in $(seq 100); do
+        saver=$(pgrep -u "$USER_NAME" -x nirra-saver | head -n1 || true)
+        [ -n "$saver" ] && return
+        sleep 0.1
+    done
+    e2e_fail "mate-screensaver started no saver ($1): $(cat "$E2E_WORK/mate.log")"
+}
+
 "${command[@]}" --activate >/dev/null || e2e_fail "--activate failed: $(cat "$E2E_WORK/mate.log")"
-saver=""
-for i in $(seq 100); do
-    saver=$(pgrep -u "$USER_NAME" -x nirra-saver | head -n1 || true)
-    [ -n "$saver" ] && break
-    sleep 0.1
-done
-[ -n "$saver" ] || e2e_fail "mate-screensaver started no saver: $(cat "$E2E_WORK/mate.log")"
+wait_saver "--activate"
 [ "$(tr '\000' ' ' <"/proc/$saver/cmdline")" = "$LINK --root " ] ||
     e2e_fail "mate-screensaver ran: $(tr '\000' ' ' <"/proc/$saver/cmdline")"
 [ "$(readlink "/proc/$saver/exe")" = "$program" ] || e2e_fail "the saver runs $(readlink "/proc/$saver/exe")"
@@ -173,13 +179,7 @@ left=$(comm -13 <(echo "$runtime_before") <(user_runtime) |
 "${as_user[@]}" DBUS_SESSION_BUS_ADDRESS="$(cat "$home/bus")" \
     gsettings set org.mate.screensaver lock-enabled true
 "${command[@]}" --lock >/dev/null || e2e_fail "--lock failed: $(cat "$E2E_WORK/mate.log")"
-saver=""
-for i in $(seq 100); do
-    saver=$(pgrep -u "$USER_NAME" -x nirra-saver | head -n1 || true)
-    [ -n "$saver" ] && break
-    sleep 0.1
-done
-[ -n "$saver" ] || e2e_fail "no saver under MATE's lock: $(cat "$E2E_WORK/mate.log")"
+wait_saver "--lock"
 sleep 3
 state() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null; }
 xdotool key a

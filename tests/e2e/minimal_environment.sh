@@ -133,14 +133,7 @@ remove_outside() {
 }
 trap remove_outside EXIT
 touch "$E2E_WORK/start"
-"$PROBE" host 60 >"$E2E_WORK/host.out" &
-E2E_PIDS+=("$!")
-for i in $(seq 50); do
-    HOST=$(head -n1 "$E2E_WORK/host.out")
-    [ -n "$HOST" ] && break
-    sleep 0.1
-done
-[ -n "$HOST" ] || e2e_fail "the host window did not show"
+e2e_open_host "$PROBE"
 XSCREENSAVER_WINDOW=$(printf '0x%X' "$HOST") minimal hosted --root
 sleep 3
 e2e_alive "$hosted_PID" || e2e_fail "the hosted run ended: $(cat "$E2E_WORK/hosted.err")"
