@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -62,10 +63,16 @@ void HearStructureOf(xcb_connection_t* connection, xcb_window_t window) {
 // of another program's window they would only tell that program, or a tool
 // that walks the tree, that this window wants to be managed.
 void ForgetWindowManagerHints(xcb_connection_t* connection, xcb_window_t window) {
-    for (const char* name : {"WM_HINTS", "WM_NORMAL_HINTS", "WM_PROTOCOLS", "_MOTIF_WM_HINTS",
-                             "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "WM_CLIENT_LEADER"}) {
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+    static const char* const names[] = {"WM_HINTS",        "WM_NORMAL_HINTS",     "WM_PROTOCOLS",
+                                        "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                        "WM_CLIENT_LEADER"};
+    // All the names asked at once, then the answers read: one round trip.
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i) {
+        cookies[i] = xcb_intern_atom(connection, 1, std::strlen(names[i]), names[i]);
+    }
+    for (xcb_intern_atom_cookie_t cookie : cookies) {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, cookie, nullptr);
         if (atom && atom->atom != XCB_ATOM_NONE) xcb_delete_property(connection, window, atom->atom);
         std::free(atom);
     }

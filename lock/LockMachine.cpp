@@ -181,8 +181,7 @@ void LockMachine::OnSaverEnded(int status, Clock::time_point now) {
     OnSaverLinkEnd(now);
     sides_.RemoveSaverFolder();
     if (phase_ == LockPhase::Ending) {
-        if (endOpens_) return Finish(0);
-        if (killedAtEnd_) return Finish(1);
+        if (endCode_ >= 0) return Finish(endCode_);
         return Finish(WIFEXITED(status) ? WEXITSTATUS(status) : 0);
     }
     DecideAfterEnd(status, now);
@@ -220,7 +219,7 @@ void LockMachine::OnTerminationSignal(Clock::time_point now) {
 }
 
 void LockMachine::End(int exitCode, bool opens, Clock::time_point now) {
-    if (opens) endOpens_ = true;
+    if (opens) endCode_ = 0;
     if (phase_ == LockPhase::Ending) return;
     if (!sides_.SaverRunning()) return Finish(exitCode);
     phase_ = LockPhase::Ending;
@@ -244,7 +243,8 @@ void LockMachine::OnTimers(Clock::time_point now) {
     }
     if (phase_ == LockPhase::Ending && sides_.SaverRunning() && now >= endDeadline_) {
         sides_.Note("the saver did not end in time; it is killed.");
-        killedAtEnd_ = true;
+        // The right password still ends the lock with 0.
+        if (endCode_ < 0) endCode_ = 1;
         endDeadline_ = Clock::time_point::max();
         sides_.SignalSaver(SIGKILL);
     }

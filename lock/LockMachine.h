@@ -107,12 +107,14 @@ private:
     bool heard_ = false;              // the running saver has sent a message
     bool cannotStart_ = false;        // the running saver cannot start (its report, or no report)
     bool saverHasGrabs_ = false;      // handed over to the running saver
-    bool killedAtEnd_ = false;        // the saver did not end in time when the lock ended
     bool promptShown_ = false;
     const char* promptWhy_ = "";      // why the own prompt follows TakingOver
     CheckAsker checking_ = CheckAsker::Nobody;  // whose check runs, one at a time
     bool promptWaits_ = false;        // the prompt's text waits for the running check
-    bool endOpens_ = false;           // Ending because the holder's check said right
+    // The exit code the end gives whatever the saver's: 0 once the holder's
+    // check said right, 1 when a saver that would not end was killed; -1
+    // for the saver's own.
+    int endCode_ = -1;
     int exitCode_ = -1;
     Clock::time_point startDeadline_{};
     Clock::time_point endDeadline_{};
