@@ -30,7 +30,6 @@ public:
     ~HostWindow() override;
 
     uint32_t Id() const { return id_; }
-    bool IsRoot() const { return root_; }
     QSize Size() const { return size_; }
 
     // Makes `window`, not yet shown, a child of the host covering it, and

@@ -55,7 +55,6 @@ public:
     // not a valid key path.
     bool OpenKey(const std::string& path, bool create);
     void CloseKey();
-    bool HasCurrentKey() const { return currentKey_ != 0; }
 
     bool ValueExists(const std::string& name);
     int32_t ReadInteger(const std::string& name);
