@@ -28,6 +28,7 @@
 #include "bench/FigureLine.h"
 #include "tests/common/PrivateXvfb.h"
 #include "bench/ProcessFigures.h"
+#include "bench/SettingsKeys.h"
 #include "registry/Registry.h"
 #include "tests/common/PrivateHome.h"
 
@@ -50,10 +51,10 @@ double MillisecondsSince(Clock::time_point start) {
 void StoreSettings() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Registry registry;
-    registry.OpenKey("\\Control Panel\\Desktop", true);
+    registry.OpenKey(kDesktopKey, true);
     registry.WriteInteger("ScreenSaveUsePassword", 1);
     registry.CloseKey();
-    registry.OpenKey("\\Software\\Tavrin Software\\Nirra Screen Saver", true);
+    registry.OpenKey(kProgramKey, true);
     registry.WriteInteger("Music", 0);
     registry.CloseKey();
 }

@@ -21,6 +21,7 @@
 
 #include "archive/ArchiveReader.h"
 #include "bench/FigureLine.h"
+#include "bench/SettingsKeys.h"
 #include "tests/common/PrivateXvfb.h"
 #include "registry/Registry.h"
 #include "system/InstallDirectory.h"
@@ -45,7 +46,7 @@ double Sum(const std::vector<double>& values) {
 
 void StoreMusicMode(int music) {
     Registry registry;
-    registry.OpenKey("\\Software\\Tavrin Software\\Nirra Screen Saver", true);
+    registry.OpenKey(kProgramKey, true);
     registry.WriteInteger("Music", music);
     registry.CloseKey();
 }

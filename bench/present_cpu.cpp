@@ -29,6 +29,7 @@
 #include "tests/common/PrivateHome.h"
 // Last: Xlib's macros (Status, None, Bool) clash with the headers above.
 #include "bench/BarePresent.h"
+#include "bench/SettingsKeys.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ std::vector<double> BarePresentLoads(pid_t server, double seconds, const QSize& 
 
 void StoreMode(int mode) {
     Registry registry;
-    registry.OpenKey("\\Software\\Tavrin Software\\Nirra Screen Saver", true);
+    registry.OpenKey(kProgramKey, true);
     registry.WriteInteger("ScreenMode", mode);
     registry.WriteInteger("Music", 0);
     registry.CloseKey();

@@ -28,6 +28,7 @@
 #include "archive/ContentSelection.h"
 #include "bench/FigureLine.h"
 #include "bench/FrameStats.h"
+#include "bench/SettingsKeys.h"
 #include "tests/common/PrivateXvfb.h"
 #include "display/PictureSlot.h"
 #include "display/SaverDisplay.h"
@@ -59,7 +60,7 @@ double Mean(const std::vector<double>& values) {
 // The settings of the measured runs, in the bench's own registry.
 void StoreSettings() {
     Registry registry;
-    registry.OpenKey("\\Software\\Tavrin Software\\Nirra Screen Saver", true);
+    registry.OpenKey(kProgramKey, true);
     registry.WriteInteger("ScreenMode", 2);
     registry.WriteInteger("PicChangeSpeed", 250);
     registry.WriteInteger("Music", 0);
@@ -88,7 +89,7 @@ QImage Photograph(unsigned seed) {
 // pictures in the registry.
 void StoreOwnPictures(const std::string& folder) {
     Registry registry;
-    registry.OpenKey("\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures", true);
+    registry.OpenKey(kPicturesKey, true);
     for (unsigned number = 0; number < 6; ++number) {
         const std::string path = folder + "/photo" + std::to_string(number) + ".jpg";
         if (!Photograph(number).save(QString::fromStdString(path), "JPG", 90)) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/FigureLine.h"
+#include "bench/SettingsKeys.h"
 #include "tests/common/PrivateXvfb.h"
 #include "passwordhash/PasswordHash.h"
 #include "registry/Registry.h"
@@ -73,10 +74,10 @@ bool WaitForWindow(const char* title) {
 void StoreSettings() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Registry registry;
-    registry.OpenKey("\\Control Panel\\Desktop", true);
+    registry.OpenKey(kDesktopKey, true);
     registry.WriteInteger("ScreenSaveUsePassword", 1);
     registry.CloseKey();
-    registry.OpenKey("\\Software\\Tavrin Software\\Nirra Screen Saver", true);
+    registry.OpenKey(kProgramKey, true);
     registry.WriteInteger("Music", 0);
     registry.WriteString("Password", HashPassword(kPassword));
     registry.CloseKey();
