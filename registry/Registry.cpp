@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "registry/RegistryPath.h"
 #include "system/Exceptions.h"
@@ -18,14 +19,18 @@ constexpr int32_t kApplicationId = 0x4E525247;  // "NRRG" marks our own files
 constexpr int64_t kRootKey = 1;
 constexpr size_t kMaxKeyNameLength = 255;  // the limits the registry has always had
 constexpr size_t kMaxKeyDepth = 512;
+constexpr size_t kIntegerBytes = sizeof(int32_t);  // a REG_DWORD
 
-const char* const kSchema =
-    "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER,"
-    " name TEXT NOT NULL COLLATE NOCASE, UNIQUE(parent, name));"
-    "CREATE TABLE vals(key INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
-    " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, name));"
-    "INSERT INTO keys(id, parent, name) VALUES(1, NULL, '');"
-    "PRAGMA application_id = 1314017863;";
+// The tables of a new file, its root key and the mark that makes it ours.
+std::string Schema() {
+    return "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER,"
+           " name TEXT NOT NULL COLLATE NOCASE, UNIQUE(parent, name));"
+           "CREATE TABLE vals(key INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
+           " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, name));"
+           "INSERT INTO keys(id, parent, name) VALUES(" +
+           std::to_string(kRootKey) + ", NULL, '');" +
+           "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
+}
 
 ERegistryException ValueError(const char* format, const std::string& name) {
     return ERegistryException(std::string(format) + " for '" + name + "'");
@@ -156,7 +161,7 @@ void Registry::CreateTables() {
             throw ERegistryException("The registry file '" + filePath_ +
                                      "' is not a registry file and was left as it is");
         }
-        Execute(kSchema);
+        Execute(Schema().c_str());
     }
     Execute("COMMIT");
 }
@@ -377,7 +382,7 @@ bool Registry::ValueExists(const std::string& name) {
 // "Failed to get data".
 int32_t Registry::ReadInteger(const std::string& name) {
     std::optional<RegValue> value = ReadValue(name);
-    if (!value || value->Data.size() > 4) {
+    if (!value || value->Data.size() > kIntegerBytes) {
         throw ValueError("Failed to get data", name);
     }
     if (value->Type != RegDataType::Integer) {
