@@ -258,7 +258,7 @@ TEST_P(OpeningTest, ShowsTheStoredSettingsAndEnterSavesThem) {
     Store(row.stored);
     if (row.systemPassword) Store({{"ScreenSaveUsePassword", 1}}, kDesktopKey);
     Open();
-    EXPECT_EQ(form->versionEdit->text(), "2.4");
+    EXPECT_EQ(form->versionEdit->text(), NIRRA_VERSION);
     row.shown(*form, settings);
     Press(Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());

@@ -3,8 +3,10 @@
 # after the grace period ends it with 0, leaving no file behind. A second
 # run without backgrounds, where only the four pictures can change the
 # screen, shows that they move.
+# Usage: saver_run.sh BUILD_DIR VERSION
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
+version=$2
 
 # run_saver SUFFIX: a saver run that takes two screenshots half a second
 # apart, after the grace period, then ends by a typed character.
@@ -40,7 +42,7 @@ for pair in Music=0x1 ScreenMode=0x0 PicChangeSpeed=0x1388 RotateSpeed=0x64 \
     e2e_reg query "$key" /v "${pair%%=*}" | grep -qi "REG_DWORD *${pair#*=}\$" ||
         e2e_fail "default ${pair} not stored: $(e2e_reg query "$key" /v "${pair%%=*}")"
 done
-e2e_reg query "$key" /v Version | grep -q "REG_SZ *2.4" || e2e_fail "Version not stored"
+e2e_reg query "$key" /v Version | grep -q "REG_SZ *$version" || e2e_fail "Version not stored"
 
 # Without a background nothing but the four pictures is drawn, so the
 # change between the screenshots is theirs alone.

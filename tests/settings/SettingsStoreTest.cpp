@@ -91,7 +91,7 @@ TEST_F(SettingsStoreTest, FirstRunWritesDefaultsToTheStoreAndTheSecondLoadReadsT
         EXPECT_EQ(Stored(name)->Type, RegDataType::Integer);
     }
     EXPECT_EQ(StoredText("InstallDir"), InstallDirectory());
-    EXPECT_EQ(StoredText("Version"), "2.4");
+    EXPECT_EQ(StoredText("Version"), NIRRA_VERSION);
     EXPECT_FALSE(Stored("PasswordEnabled"));
     EXPECT_FALSE(Stored("Password"));
 
