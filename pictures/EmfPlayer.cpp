@@ -285,7 +285,7 @@ void EmfPlayer::CreatePen(const char* record, uint32_t) {
         // A cosmetic pen is one pixel wide whatever its width says.
         pen.width = (r.elp.elpPenStyle & U_PS_GEOMETRIC) ? r.elp.elpWidth : 0;
         pen.color = ColourOf(r.elp.elpColor);
-        if (r.elp.elpBrushStyle == U_BS_NULL) pen.style = (pen.style & ~0xFu) | U_PS_NULL;
+        if (r.elp.elpBrushStyle == U_BS_NULL) pen.style = (pen.style & ~U_PS_STYLE_MASK) | U_PS_NULL;
     }
     Slot(index) = pen;
 }

@@ -5,37 +5,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include "pictures/MetafileCodes.h"
+
+using namespace MetafileCode;
 
 namespace {
-
-// Mapping modes.
-constexpr uint32_t MapText = 1, MapLoMetric = 2, MapHiMetric = 3, MapLoEnglish = 4,
-                   MapHiEnglish = 5, MapTwips = 6, MapIsotropic = 7, MapAnisotropic = 8;
-// Pen styles, brush styles, background modes.
-constexpr uint32_t PenNull = 5, BrushSolid = 0, BrushHatched = 2;
-constexpr uint32_t BkOpaque = 2;
-// Text alignment and text output options.
-constexpr uint32_t AlignUpdateCp = 1, AlignHorizontal = 6, AlignRight = 2, AlignCentre = 6,
-                   AlignVertical = 24, AlignBottom = 8, AlignBaseline = 24;
-constexpr uint32_t TextOpaque = 2, TextClipped = 4, TextGlyphIndices = 0x10;
-// Region combination modes.
-constexpr uint32_t RegionAnd = 1, RegionOr = 2, RegionXor = 3, RegionDiff = 4, RegionCopy = 5;
-// Raster operations.
-constexpr uint32_t RopSrcAnd = 0x008800C6, RopSrcPaint = 0x00EE0086, RopSrcInvert = 0x00660046,
-                   RopNotSrcCopy = 0x00330008, RopBlackness = 0x00000042,
-                   RopWhiteness = 0x00FF0062, RopDstInvert = 0x00550009, RopNoOp = 0x00AA0029;
 
 // A metafile may nest saved states this deep; deeper saves are ignored so
 // a file of nothing but saves cannot take all memory.
 constexpr size_t MaxSavedStates = 1024;
 // Text is never drawn larger than this many pixels, however a metafile scales it.
 constexpr double MaxTextPixels = 2048;
+// A font of height 0 asks for the default size, in pixels whatever the mapping.
+constexpr double DefaultTextPixels = 13;
+// Pens narrower than this many picture pixels are drawn one pixel wide.
+constexpr double ThinPenPixels = 1.5;
+// A transform with a larger factor or offset is taken for a broken one.
+constexpr double MaxTransformValue = 1e9;
 
 constexpr double Pi = 3.14159265358979323846;
 
 bool Finite(const QTransform& t) {
     for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}) {
-        if (!std::isfinite(v) || std::fabs(v) > 1e9) return false;
+        if (!std::isfinite(v) || std::fabs(v) > MaxTransformValue) return false;
     }
     return true;
 }
@@ -63,12 +57,12 @@ QPainterPath RectPath(const QRectF& box) {
 
 Qt::BrushStyle HatchStyle(uint32_t hatch) {
     switch (hatch) {
-    case 0: return Qt::HorPattern;
-    case 1: return Qt::VerPattern;
-    case 2: return Qt::FDiagPattern;
-    case 3: return Qt::BDiagPattern;
-    case 4: return Qt::CrossPattern;
-    case 5: return Qt::DiagCrossPattern;
+    case HatchHorizontal: return Qt::HorPattern;
+    case HatchVertical: return Qt::VerPattern;
+    case HatchForwardDiagonal: return Qt::FDiagPattern;
+    case HatchBackDiagonal: return Qt::BDiagPattern;
+    case HatchCross: return Qt::CrossPattern;
+    case HatchDiagonalCross: return Qt::DiagCrossPattern;
     default: return Qt::SolidPattern;
     }
 }
@@ -164,10 +158,10 @@ void MetafileCanvas::SetWorldTransform(const QTransform& world) {
 
 void MetafileCanvas::ModifyWorldTransform(const QTransform& change, uint32_t mode) {
     switch (mode) {
-    case 1: state_.world = QTransform(); break;
-    case 2: SetWorldTransform(change * state_.world); break;  // left multiply
-    case 3: SetWorldTransform(state_.world * change); break;  // right multiply
-    case 4: SetWorldTransform(change); break;
+    case WorldIdentity: state_.world = QTransform(); break;
+    case WorldLeftMultiply: SetWorldTransform(change * state_.world); break;
+    case WorldRightMultiply: SetWorldTransform(state_.world * change); break;
+    case WorldSet: SetWorldTransform(change); break;
     default: break;
     }
 }
@@ -199,10 +193,10 @@ void MetafileCanvas::Restore(int32_t which) {
 
 QPen MetafileCanvas::CurrentPen() const {
     const MetafilePen& source = state_.pen;
-    if ((source.style & 0xF) == PenNull) return Qt::NoPen;
+    if ((source.style & PenLineMask) == PenNull) return Qt::NoPen;
     QPen pen(source.color);
     // Thin pens are one picture pixel wide at any scale.
-    if (source.width <= 0 || source.width * DeviceScale() < 1.5) {
+    if (source.width <= 0 || source.width * DeviceScale() < ThinPenPixels) {
         pen.setCosmetic(true);
         pen.setWidthF(1);
     } else {
@@ -210,14 +204,16 @@ QPen MetafileCanvas::CurrentPen() const {
     }
     static const Qt::PenStyle dashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
                                           Qt::DashDotLine, Qt::DashDotDotLine};
-    const uint32_t style = source.style & 0xF;
-    pen.setStyle(style < 5 ? dashes[style] : Qt::SolidLine);
-    const uint32_t cap = source.style & 0xF00;
-    pen.setCapStyle(cap == 0x100 ? Qt::SquareCap : cap == 0x200 ? Qt::FlatCap : Qt::RoundCap);
-    const uint32_t join = source.style & 0xF000;
-    pen.setJoinStyle(join == 0x1000 ? Qt::BevelJoin
-                     : join == 0x2000 ? Qt::MiterJoin
-                                      : Qt::RoundJoin);
+    const uint32_t style = source.style & PenLineMask;
+    pen.setStyle(style < std::size(dashes) ? dashes[style] : Qt::SolidLine);
+    const uint32_t cap = source.style & PenCapMask;
+    pen.setCapStyle(cap == PenCapSquare ? Qt::SquareCap
+                    : cap == PenCapFlat ? Qt::FlatCap
+                                        : Qt::RoundCap);
+    const uint32_t join = source.style & PenJoinMask;
+    pen.setJoinStyle(join == PenJoinBevel ? Qt::BevelJoin
+                     : join == PenJoinMiter ? Qt::MiterJoin
+                                            : Qt::RoundJoin);
     pen.setMiterLimit(state_.miterLimit);
     return pen;
 }
@@ -355,7 +351,7 @@ void MetafileCanvas::DrawFinishedPath(bool fill, bool stroke) {
 // ---- drawing -------------------------------------------------------------
 
 void MetafileCanvas::ApplyFillMode(QPainterPath& path) const {
-    path.setFillRule(state_.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    path.setFillRule(state_.polyFillMode == FillWinding ? Qt::WindingFill : Qt::OddEvenFill);
 }
 
 // Fills with the brush and outlines with the pen a shape in logical units,
@@ -479,7 +475,7 @@ QPainterPath MetafileCanvas::ArcPath(const QRectF& box, QPointF start, QPointF e
     };
     const double from = angleOf(start);
     double sweep = angleOf(end) - from;
-    if (state_.arcDirection == 2) {  // clockwise
+    if (state_.arcDirection == ArcClockwise) {
         while (sweep >= 0) sweep -= 360;
     } else {
         while (sweep <= 0) sweep += 360;
@@ -553,8 +549,8 @@ void MetafileCanvas::PaintRegion(const QPainterPath& area) { FillRegion(area, st
 QFont MetafileCanvas::DeviceFont(double pixelsPerUnit) const {
     const MetafileFont& source = state_.font;
     QFont font(source.face.isEmpty() ? QStringLiteral("Arial") : source.face);
-    // A height of 0 asks for the default size, in pixels whatever the mapping.
-    const double wanted = source.height == 0 ? 13 : std::fabs(source.height) * pixelsPerUnit;
+    const double wanted =
+        source.height == 0 ? DefaultTextPixels : std::fabs(source.height) * pixelsPerUnit;
     double pixels = std::clamp(wanted, 1.0, MaxTextPixels);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
     if (source.height > 0) {  // a cell height: the em is that less the internal leading
@@ -563,7 +559,8 @@ QFont MetafileCanvas::DeviceFont(double pixelsPerUnit) const {
         if (cell > 0) pixels = std::clamp(pixels * pixels / cell, 1.0, MaxTextPixels);
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
     }
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(source.weight == 0 ? 400 : source.weight, 1, 1000)));
+    const int weight = source.weight == 0 ? FontWeightNormal : source.weight;
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
     font.setItalic(source.italic);
     font.setUnderline(source.underline);
     font.setStrikeOut(source.strikeOut);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "pictures/MetafileCodes.h"
 #include "pictures/MetafileObjects.h"
 
 class MetafileCanvas {
@@ -105,7 +106,7 @@ public:
 private:
     // One saved state of the device context.
     struct State {
-        uint32_t mapMode = 1;
+        uint32_t mapMode = MetafileCode::MapText;
         QPointF windowOrg, viewportOrg;
         QSizeF windowExt{1, 1}, viewportExt{1, 1};
         QTransform world;
@@ -114,10 +115,10 @@ private:
         MetafileFont font;
         QColor textColor = Qt::black;
         QColor bkColor = Qt::white;
-        uint32_t bkMode = 2;        // opaque
-        uint32_t textAlign = 0;     // left, top
-        uint32_t polyFillMode = 1;  // alternate
-        uint32_t arcDirection = 1;  // counter-clockwise
+        uint32_t bkMode = MetafileCode::BkOpaque;
+        uint32_t textAlign = MetafileCode::AlignLeftTop;
+        uint32_t polyFillMode = MetafileCode::FillAlternate;
+        uint32_t arcDirection = MetafileCode::ArcCounterClockwise;
         double miterLimit = 10;
         QPointF position;           // the current position
         bool clipped = false;

@@ -1,9 +1,30 @@
 #include "pictures/MetafileObjects.h"
 
+#include "pictures/MetafileCodes.h"
+
 namespace {
 
-constexpr uint32_t NullBrushStyle = 1;
-constexpr uint32_t NullPenStyle = 5;
+// The stock objects, by the index a record selects them with.
+enum StockIndex : uint32_t {
+    WhiteBrush = 0,
+    LightGreyBrush = 1,
+    GreyBrush = 2,
+    DarkGreyBrush = 3,
+    BlackBrush = 4,
+    NullBrush = 5,
+    WhitePen = 6,
+    BlackPen = 7,
+    NullPen = 8,
+    OemFixedFont = 10,
+    AnsiFixedFont = 11,
+    AnsiVariableFont = 12,
+    SystemVariableFont = 13,
+    DeviceDefaultFont = 14,
+    SystemFixedFont = 16,
+    DefaultGuiFont = 17,
+    DcBrush = 18,
+    DcPen = 19,
+};
 
 MetafileBrush SolidBrush(int grey) {
     MetafileBrush brush;
@@ -29,23 +50,24 @@ MetafileFont SystemFont(const char* face) {
 
 MetafileObject StockObject(uint32_t index) {
     switch (index) {
-    case 0: return SolidBrush(255);  // white
-    case 1: return SolidBrush(192);  // light grey
-    case 2: return SolidBrush(128);  // grey
-    case 3: return SolidBrush(64);   // dark grey
-    case 4: return SolidBrush(0);    // black
-    case 5: {
+    case WhiteBrush: return SolidBrush(255);
+    case LightGreyBrush: return SolidBrush(192);
+    case GreyBrush: return SolidBrush(128);
+    case DarkGreyBrush: return SolidBrush(64);
+    case BlackBrush: return SolidBrush(0);
+    case NullBrush: {
         MetafileBrush hollow;
-        hollow.style = NullBrushStyle;
+        hollow.style = MetafileCode::BrushNull;
         return hollow;
     }
-    case 6: return SolidPen(Qt::white);
-    case 7: return SolidPen(Qt::black);
-    case 8: return SolidPen(Qt::black, NullPenStyle);
-    case 10: case 11: case 16: return SystemFont("Courier New");
-    case 12: case 13: case 14: case 17: return SystemFont("Arial");
-    case 18: return SolidBrush(255);  // the DC brush starts white
-    case 19: return SolidPen(Qt::black);  // the DC pen starts black
+    case WhitePen: return SolidPen(Qt::white);
+    case BlackPen: return SolidPen(Qt::black);
+    case NullPen: return SolidPen(Qt::black, MetafileCode::PenNull);
+    case OemFixedFont: case AnsiFixedFont: case SystemFixedFont: return SystemFont("Courier New");
+    case AnsiVariableFont: case SystemVariableFont: case DeviceDefaultFont: case DefaultGuiFont:
+        return SystemFont("Arial");
+    case DcBrush: return SolidBrush(255);  // the DC brush starts white
+    case DcPen: return SolidPen(Qt::black);  // the DC pen starts black
     default: return MetafileOther{};
     }
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <variant>
 
+#include "pictures/MetafileCodes.h"
+
 struct MetafilePen {
     uint32_t style = 0;   // the pen style with its end-cap and join bits
     double width = 0;     // in logical units; 0 is one device pixel
@@ -26,7 +28,7 @@ struct MetafileBrush {
 struct MetafileFont {
     double height = 0;        // logical units; negative: the em height, positive: the cell height
     double escapement = 0;    // tenths of a degree, counter-clockwise
-    int weight = 400;
+    int weight = MetafileCode::FontWeightNormal;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;

@@ -7,6 +7,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "pictures/DibImage.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr double PixelsPerInch = 96;
-constexpr uint32_t MapIsotropic = 7, MapAnisotropic = 8;
 // Fonts, pens and brushes are created into the lowest free slot; the table
 // grows past the header's count when needed, up to this many.
 constexpr size_t MaxObjects = 65535;
@@ -96,7 +96,7 @@ bool WmfPlayer::FindWindow(QPointF& origin, QSizeF& extent) const {
 void WmfPlayer::Play(QImage& picture) {
     MetafileCanvas canvas(picture, QTransform(), QSizeF(PixelsPerInch / 25.4, PixelsPerInch / 25.4));
     canvas_ = &canvas;
-    canvas.SetMapMode(MapAnisotropic);
+    canvas.SetMapMode(U_MM_ANISOTROPIC);
     canvas.SetWindowOrg(windowOrg_);
     canvas.SetWindowExt(windowExt_);
     canvas.SetViewportExt(QSizeF(picture.width(), picture.height()));
@@ -169,7 +169,7 @@ void WmfPlayer::Mapping(const char* record, uint32_t) {
     switch (U_WMRTYPE(record)) {
     case U_WMR_SETMAPMODE:
         Check(U_WMRSETMAPMODE_get(record, &mode));
-        canvas_->SetMapMode(mode == MapIsotropic ? MapIsotropic : MapAnisotropic);
+        canvas_->SetMapMode(mode == U_MM_ISOTROPIC ? U_MM_ISOTROPIC : U_MM_ANISOTROPIC);
         break;
     case U_WMR_SETWINDOWORG: Check(U_WMRSETWINDOWORG_get(record, &value)); canvas_->SetWindowOrg(PointOf(value)); break;
     case U_WMR_SETWINDOWEXT: Check(U_WMRSETWINDOWEXT_get(record, &value)); canvas_->SetWindowExt(QSizeF(value.x, value.y)); break;
@@ -310,19 +310,26 @@ void WmfPlayer::CreateRegion(const char* record, uint32_t size) {
     Check(U_WMRCREATEREGION_get(record, &data));
     if (!Inside(record, size, data, U_SIZE_REGION)) Invalid();
     MetafileRegion region;
-    const int16_t scans = Read<int16_t>(data + 8);
+    // A scan: its count, top and bottom, the count's edges, the count again.
+    constexpr size_t edgesAt = offsetof(U_SCAN, ScanLines), word = sizeof(uint16_t);
+    const int16_t scans = Read<int16_t>(data + offsetof(U_REGION, sCount));
     const char* scan = data + U_SIZE_REGION;
-    for (int16_t i = 0; i < scans && Inside(record, size, scan, 6); ++i) {
-        const uint16_t count = Read<uint16_t>(scan);
-        const double top = Read<int16_t>(scan + 2), bottom = Read<int16_t>(scan + 4);
-        if (!Inside(record, size, scan, 6 + 2 * uint64_t(count) + 2)) break;
+    for (int16_t i = 0; i < scans && Inside(record, size, scan, edgesAt); ++i) {
+        const uint16_t count = Read<uint16_t>(scan + offsetof(U_SCAN, count));
+        const double top = Read<int16_t>(scan + offsetof(U_SCAN, top));
+        const double bottom = Read<int16_t>(scan + offsetof(U_SCAN, bottom));
+        const uint64_t scanSize = edgesAt + word * uint64_t(count) + word;
+        if (!Inside(record, size, scan, scanSize)) break;
         for (uint16_t j = 0; j + 1 < count; j += 2) {
-            const double left = Read<int16_t>(scan + 6 + 2 * j), right = Read<int16_t>(scan + 8 + 2 * j);
+            const double left = Read<int16_t>(scan + edgesAt + word * j);
+            const double right = Read<int16_t>(scan + edgesAt + word * (j + 1));
             region.area.addRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
         }
-        scan += 6 + 2 * count + 2;
+        scan += scanSize;
     }
-    if (scans <= 0) region.area.addRect(BoxOf(Read<U_RECT16>(data + 12)).normalized());
+    if (scans <= 0) {
+        region.area.addRect(BoxOf(Read<U_RECT16>(data + offsetof(U_REGION, sRect))).normalized());
+    }
     Create(region);
 }
 
@@ -341,10 +348,14 @@ void WmfPlayer::Lines(const char* record, uint32_t size) {
         uint16_t figures = 0;
         const uint16_t* counts = nullptr;
         const char* points = nullptr;
-        if (size < 8 || 8 + 2 * uint64_t(Read<uint16_t>(record + 6)) > size) Invalid();
+        // The figure count follows the record's header, their lengths follow it.
+        constexpr size_t lengthsAt = U_SIZE_METARECORD + sizeof(uint16_t);
+        if (size < lengthsAt) Invalid();
+        const uint16_t declared = Read<uint16_t>(record + U_SIZE_METARECORD);
+        if (lengthsAt + sizeof(uint16_t) * uint64_t(declared) > size) Invalid();
         Check(U_WMRPOLYPOLYGON_get(record, &figures, &counts, &points));
         const char* countsAt = reinterpret_cast<const char*>(counts);
-        if (!Inside(record, size, countsAt, 2 * uint64_t(figures)) || !Inside(record, size, points, 0)) Invalid();
+        if (!Inside(record, size, countsAt, sizeof(uint16_t) * uint64_t(figures)) || !Inside(record, size, points, 0)) Invalid();
         // The points fill the rest of the record.
         const uint64_t room = (size - uint64_t(points - record)) / sizeof(U_POINT16);
         std::vector<QPolygonF> polygons;
@@ -355,7 +366,7 @@ void WmfPlayer::Lines(const char* record, uint32_t size) {
         const char* points = nullptr;
         Check(type == U_WMR_POLYLINE ? U_WMRPOLYLINE_get(record, &count, &points)
                                      : U_WMRPOLYGON_get(record, &count, &points));
-        if (!Inside(record, size, points, 4 * uint64_t(count))) Invalid();
+        if (!Inside(record, size, points, sizeof(U_POINT16) * uint64_t(count))) Invalid();
         if (type == U_WMR_POLYLINE) canvas_->Polyline(ReadPoints<U_POINT16>(points, count));
         else canvas_->Polygon(ReadPoints<U_POINT16>(points, count));
     }
