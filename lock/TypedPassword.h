@@ -2,8 +2,11 @@
 // The text typed at the holder's own prompt. It lives in a SecretPage (a
 // page of its own, locked into memory where the system allows it, left out
 // of core dumps), and it is wiped after each check and whenever it is given
-// up. Nothing here copies it; the holder's check copies it into a secret
-// page of its own (PasswordCheckJob) and wipes that after the check.
+// up. Nothing here copies it. The holder's check makes two copies and
+// wipes each when it is done with it: one in a secret page of its own
+// (PasswordCheckJob), for the length of the check, and one in an ordinary
+// string, for the call of the password library, which takes a string
+// (TypedTextUnlocks).
 #include <cstddef>
 #include <string_view>
 
