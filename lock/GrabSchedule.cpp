@@ -2,10 +2,15 @@
 
 namespace {
 
+// Refused tries are tried again at once this many times, then every
+// kSlower, then, from where the holder says it waits, every kSlowest.
+constexpr int kAtOnceTries = 200;
+constexpr std::chrono::milliseconds kSlower{50}, kSlowest{1000};
+
 std::chrono::milliseconds RetryDelay(int failures) {
-    if (failures < 200) return std::chrono::milliseconds(0);
-    if (failures < 260) return std::chrono::milliseconds(50);
-    return std::chrono::milliseconds(1000);
+    if (failures < kAtOnceTries) return std::chrono::milliseconds(0);
+    if (failures < GrabSchedule::kToldAfter) return kSlower;
+    return kSlowest;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@ namespace {
 
 // The password window's own words.
 const char kPromptText[] = "Please enter a password to unlock this workstation:";
+// A whole circle in X's arc angles, 64ths of a degree.
+constexpr int kFullCircle = 360 * 64;
 
 // A readable size where the server can scale its fixed font, the small
 // fixed font everywhere else.
@@ -125,7 +127,7 @@ void HolderPrompt::Draw() {
     const int left = x - (dots * step - dot / 2) / 2;
     for (int i = 0; i < dots; ++i) {
         XFillArc(display_, window_, gc_, left + i * step, y + lineHeight, static_cast<unsigned>(dot),
-                 static_cast<unsigned>(dot), 0, 360 * 64);
+                 static_cast<unsigned>(dot), 0, kFullCircle);
     }
     shownNotes_ = KeyboardNotes();
     int baseline = y + 2 * lineHeight + dot + lineHeight / 2;

@@ -7,9 +7,9 @@ bool LockMessageReader::Take(char byte) {
         ++header_;
         return false;
     }
-    if (header_ < 3) {
+    if (header_ < kMessageHeaderBytes) {
         length_ = (length_ << 8) | value;
-        if (++header_ < 3) return false;
+        if (++header_ < kMessageHeaderBytes) return false;
         if (length_ > kMaxPayload) {
             broken_ = true;
             return false;

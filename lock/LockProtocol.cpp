@@ -5,7 +5,7 @@ std::string EncodeLockMessage(LockMessage kind, std::string_view payload) {
     // link for broken.
     if (payload.size() > kMaxPayload) payload = payload.substr(0, kMaxPayload);
     std::string message;
-    message.reserve(3 + payload.size());
+    message.reserve(kMessageHeaderBytes + payload.size());
     message += static_cast<char>(kind);
     message += static_cast<char>((payload.size() >> 8) & 0xff);
     message += static_cast<char>(payload.size() & 0xff);

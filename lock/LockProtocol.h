@@ -111,6 +111,8 @@ inline constexpr const char* kHolderSocketVariable = "NIRRA_HOLDER_FD";
 
 // The longest payload: a path the system can make, or a typed password.
 inline constexpr size_t kMaxPayload = 4096;
+// The bytes in front of the payload: the kind and the length's two bytes.
+inline constexpr size_t kMessageHeaderBytes = 3;
 
 // One whole message. Wipe the result with explicit_bzero when the payload
 // is a secret.

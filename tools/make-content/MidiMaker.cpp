@@ -7,6 +7,15 @@
 namespace {
 
 constexpr int kTicksPerBeat = 480;
+constexpr int kMicrosecondsPerMinute = 60000000;
+
+// Meta events: the marker, then the type.
+constexpr uint8_t kMeta = 0xff, kTrackName = 0x03, kEndOfTrack = 0x2f, kTempo = 0x51,
+                  kTimeSignature = 0x58;
+// Channel messages, the channel in the low four bits; a data byte has seven.
+constexpr uint8_t kNoteOff = 0x80, kNoteOn = 0x90, kProgramChange = 0xc0;
+constexpr uint8_t kChannelBits = 0x0f, kDataBits = 0x7f;
+constexpr uint8_t kMaxVelocity = 127, kReleaseVelocity = 64;
 
 // A channel event at an absolute tick. At the same tick a note's end comes
 // before a note's start, so a repeated key is released before it sounds again.
@@ -53,7 +62,7 @@ std::vector<uint8_t> TrackChunk(std::vector<Event> events) {
         body.insert(body.end(), event.bytes.begin(), event.bytes.end());
         now = event.tick;
     }
-    const uint8_t endOfTrack[] = {0x00, 0xff, 0x2f, 0x00};
+    const uint8_t endOfTrack[] = {0x00, kMeta, kEndOfTrack, 0x00};
     body.insert(body.end(), std::begin(endOfTrack), std::end(endOfTrack));
     std::vector<uint8_t> chunk = {'M', 'T', 'r', 'k'};
     PutBigEndian(chunk, static_cast<uint32_t>(body.size()), 4);
@@ -62,7 +71,7 @@ std::vector<uint8_t> TrackChunk(std::vector<Event> events) {
 }
 
 Event TrackName(const std::string& name) {
-    Event event{0, 1, {0xff, 0x03}};
+    Event event{0, 1, {kMeta, kTrackName}};
     PutVariableLength(event.bytes, static_cast<uint32_t>(name.size()));
     event.bytes.insert(event.bytes.end(), name.begin(), name.end());
     return event;
@@ -70,21 +79,25 @@ Event TrackName(const std::string& name) {
 
 // The conductor track: the tempo (microseconds a beat) and a 4/4 bar.
 std::vector<uint8_t> ConductorChunk(int beatsPerMinute) {
-    Event tempo{0, 1, {0xff, 0x51, 0x03}};
-    PutBigEndian(tempo.bytes, static_cast<uint32_t>(60000000 / beatsPerMinute), 3);
-    Event meter{0, 1, {0xff, 0x58, 0x04, 4, 2, 24, 8}};
+    Event tempo{0, 1, {kMeta, kTempo, 0x03}};
+    PutBigEndian(tempo.bytes, static_cast<uint32_t>(kMicrosecondsPerMinute / beatsPerMinute), 3);
+    Event meter{0, 1, {kMeta, kTimeSignature, 0x04, 4, 2, 24, 8}};
     return TrackChunk({TrackName("Night Orbit"), tempo, meter});
 }
 
 std::vector<uint8_t> InstrumentChunk(const MidiTrack& track) {
-    const uint8_t channel = static_cast<uint8_t>(track.channel & 0x0f);
+    const uint8_t channel = static_cast<uint8_t>(track.channel & kChannelBits);
     std::vector<Event> events = {TrackName(track.name)};
-    events.push_back({0, 1, {static_cast<uint8_t>(0xc0 | channel), static_cast<uint8_t>(track.program & 0x7f)}});
+    const uint8_t program = static_cast<uint8_t>(track.program & kDataBits);
+    events.push_back({0, 1, {static_cast<uint8_t>(kProgramChange | channel), program}});
     for (const MidiNote& note : track.notes) {
-        const uint8_t key = static_cast<uint8_t>(note.key & 0x7f);
-        const uint8_t velocity = static_cast<uint8_t>(std::clamp(note.velocity, 1, 127));
-        events.push_back({Ticks(note.start), 1, {static_cast<uint8_t>(0x90 | channel), key, velocity}});
-        events.push_back({Ticks(note.start + note.beats), 0, {static_cast<uint8_t>(0x80 | channel), key, 64}});
+        const uint8_t key = static_cast<uint8_t>(note.key & kDataBits);
+        const int loudness = std::clamp(note.velocity, 1, int(kMaxVelocity));
+        const uint8_t velocity = static_cast<uint8_t>(loudness);
+        const uint8_t on = static_cast<uint8_t>(kNoteOn | channel);
+        const uint8_t off = static_cast<uint8_t>(kNoteOff | channel);
+        events.push_back({Ticks(note.start), 1, {on, key, velocity}});
+        events.push_back({Ticks(note.start + note.beats), 0, {off, key, kReleaseVelocity}});
     }
     return TrackChunk(std::move(events));
 }

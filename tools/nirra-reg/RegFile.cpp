@@ -193,8 +193,9 @@ private:
         if (colon == std::string::npos) Error("hex data needs a ':'");
         std::string type = text.substr(0, colon);
         if (!type.empty()) {
-            if (type.size() != 3 || type[0] != '(' || type[2] != ')' || HexDigitValue(type[1]) < 1 ||
-                HexDigitValue(type[1]) > 4) {
+            if (type.size() != 3 || type[0] != '(' || type[2] != ')' ||
+                HexDigitValue(type[1]) < static_cast<int>(RegDataType::String) ||
+                HexDigitValue(type[1]) > static_cast<int>(RegDataType::Integer)) {
                 Error("only the types hex(1) to hex(4) can be imported");
             }
             value.Type = static_cast<RegDataType>(HexDigitValue(type[1]));
