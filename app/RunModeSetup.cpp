@@ -12,7 +12,6 @@
 #include "controlpanel/ControlPanel.h"
 #include "display/BlackScreenWindow.h"
 #include "display/HostWindow.h"
-#include "display/SaverDisplay.h"
 #include "display/ScreenCovers.h"
 #include "lock/ScreenHold.h"
 #include "password/PasswordWindow.h"
@@ -125,7 +124,7 @@ void SetUpHostedRun(Session& session, uint32_t window, bool preview) {
     SaverWindow& saver = *session.saverWindow;
     // In a settings dialog the pointer stays visible over the preview; a
     // screen saver host hides it.
-    if (preview) saver.display->setCursor(Qt::ArrowCursor);
+    if (preview) saver.ShowPointer();
     saver.DrawInto(*session.hostWindow);
     saver.OnLateStartFailure = LateStartFailureAction(session);
     StartSaver(saver, session.settings, session.run);

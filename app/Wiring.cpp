@@ -7,7 +7,6 @@
 #include "saver/SaverWindow.h"
 #include "settings/SettingsStore.h"
 #include "ui/ErrorReport.h"
-#include "ui/Timer.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ namespace {
 // loop ends. Nothing happens where no saver runs.
 void ExitSaverRun(Session& session) {
     if (session.saverWindow) {
-        ExitSaver(session.run.Selection, *session.saverWindow->frameTimer);
+        ExitSaver(session.run.Selection, *session.saverWindow);
     }
 }
 
@@ -30,10 +29,11 @@ void ShowPasswordOverSaver(PasswordWindow& window) {
 
 UserActivityActions SaverActivityActions(Session& session) {
     return {
-        [&session] { return session.passwordWindow && session.passwordWindow->isVisible(); },
-        [&session] { SaverPasswordWindow(session).PrepareToUnlock(); },
-        [&session] { ShowPasswordOverSaver(SaverPasswordWindow(session)); },
-        [&session] { ExitSaverRun(session); },
+        .PasswordWindowShowing =
+            [&session] { return session.passwordWindow && session.passwordWindow->isVisible(); },
+        .PreparePasswordWindow = [&session] { SaverPasswordWindow(session).PrepareToUnlock(); },
+        .ShowPasswordWindow = [&session] { ShowPasswordOverSaver(SaverPasswordWindow(session)); },
+        .ExitSaver = [&session] { ExitSaverRun(session); },
     };
 }
 
@@ -54,7 +54,7 @@ PasswordWindowActions PasswordActions(Session& session) {
         .SaveSettings = [&session] { SaveSettings(session.settings); },
         .StartGracePeriod =
             [&session] {
-                if (session.saverWindow) session.saverWindow->graceTimer->SetEnabled(true);
+                if (session.saverWindow) session.saverWindow->StartGracePeriod();
             },
         .AskHolder = nullptr,
     };

@@ -22,7 +22,6 @@
 #include "bench/FrameStats.h"
 #include "bench/Noise.h"
 #include "tests/common/PrivateXvfb.h"
-#include "display/FrameTimer.h"
 #include "display/SaverDisplay.h"
 #include "saver/SaverRun.h"
 #include "saver/SaverWindow.h"
@@ -48,23 +47,23 @@ int main(int argc, char** argv) {
         SaverRun run;
         run.Orbit.SeparationFactor = 0.7;
         SaverWindow form(settings, run);
-        for (int k = 0; k < 4; ++k) form.pictureSlots[k].Assign(Noise(256, 256, 11 + k));
-        form.backgroundSlot.Assign(Noise(1130, 845, 5));
+        for (int k = 0; k < 4; ++k) form.SetPicture(k, Noise(256, 256, 11 + k));
+        form.SetBackground(Noise(1130, 845, 5));
         form.SetDisplayMode();
 
         std::vector<double> shown;
         const auto start = std::chrono::steady_clock::now();
-        QObject::connect(form.display, &SaverDisplay::FrameShown, [&] {
+        QObject::connect(&form.Display(), &SaverDisplay::FrameShown, [&] {
             shown.push_back(std::chrono::duration<double, std::milli>(
                                 std::chrono::steady_clock::now() - start).count());
         });
         form.ShowAsMainForm();
-        form.frameTimer->SetEnabled(true);
+        form.StartFrames();
         QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [&] { app.Terminate(); });
         app.Run();
         const double screenRate = QGuiApplication::primaryScreen()->refreshRate();
         const double rate = screenRate >= 1 ? screenRate : 60;
-        std::printf("present: %s\n", form.display->UsesOpenGL() ? "OpenGL" : "raster");
+        std::printf("present: %s\n", form.Display().UsesOpenGL() ? "OpenGL" : "raster");
         ReportFrames(shown, rate);
         PrintFigure("pacing_rate", RatePerSecond(shown, rate));
         if (!shown.empty()) PrintFigure("pacing_late_frames", {double(LatenessOf(shown, rate).Late)});

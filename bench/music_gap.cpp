@@ -80,12 +80,13 @@ int main(int argc, char** argv) {
         // after it in the background.
         const auto actionsOpening = [&](bool inBackground) -> MusicPlayerActions {
             return {
-                [&, inBackground](const std::string& fileName) {
-                    player.FileName = fileName;
-                    inBackground ? player.OpenInBackground() : player.Open();
-                },
-                [&] { player.Rewind(); },
-                [&] { player.Play(); },
+                .Open =
+                    [&, inBackground](const std::string& fileName) {
+                        player.FileName = fileName;
+                        inBackground ? player.OpenInBackground() : player.Open();
+                    },
+                .Rewind = [&] { player.Rewind(); },
+                .Play = [&] { player.Play(); },
             };
         };
         int played = 0;

@@ -139,7 +139,7 @@ struct ArrivalWatch {
     void Changed(int slot, double tick) { asked[slot] = tick; }
     void FrameShown(double now, std::vector<double>& arrivals) {
         for (int k = 0; k < 4; ++k) {
-            const qint64 key = window.pictureSlots[k].Picture().cacheKey();
+            const qint64 key = window.PictureSlots()[k].Picture().cacheKey();
             if (key == shown[k]) continue;
             shown[k] = key;
             if (asked[k] >= 0) arrivals.push_back(now - asked[k]);
@@ -166,14 +166,15 @@ RunFigures RunSaver(Application& app, double seconds, const std::string& picture
     RunFigures figures;
     ArrivalWatch watch{window};
     const auto start = Clock::now();
-    auto change = window.pictureChangeTimer->OnTimer;
-    window.pictureChangeTimer->OnTimer = [&] {
+    Timer& changeTimer = window.PictureChangeTimer();
+    auto change = changeTimer.OnTimer;
+    changeTimer.OnTimer = [&] {
         const auto tick = Clock::now();
         change();
         figures.changes.push_back(MillisecondsSince(tick));
         watch.Changed(session.run.Changes.SlotTurn, MillisecondsSince(start) - figures.changes.back());
     };
-    QObject::connect(window.display, &SaverDisplay::FrameShown, [&] {
+    QObject::connect(&window.Display(), &SaverDisplay::FrameShown, [&] {
         figures.shown.push_back(MillisecondsSince(start));
         watch.FrameShown(figures.shown.back(), figures.arrivals);
     });
@@ -185,7 +186,7 @@ RunFigures RunSaver(Application& app, double seconds, const std::string& picture
 
     const double rate = window.screen() ? window.screen()->refreshRate() : 60;
     figures.rate = rate >= 1 ? rate : 60;
-    std::printf("present: %s\n", window.display->UsesOpenGL() ? "OpenGL" : "raster");
+    std::printf("present: %s\n", window.Display().UsesOpenGL() ? "OpenGL" : "raster");
     ReportFrames(figures.shown, figures.rate);
     std::printf("new pictures on the screen: %zu of %zu changes, mean %.1f ms, worst %.1f ms "
                 "after the change's tick\n",

@@ -28,32 +28,32 @@ SaverWindow::SaverWindow(const Settings& settings, SaverRun& run, QWidget* paren
     setWindowTitle("Nirra Screen Saver");
     MakeBlackScreenWindow(*this);
 
-    display = new SaverDisplay(this);
+    display_ = new SaverDisplay(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(display);
-    display->setFocus();
+    layout->addWidget(display_);
+    display_->setFocus();
 
-    frameTimer = new FrameTimer(this);
-    frameTimer->SetInterval(1);
-    frameTimer->SetActiveOnly(true);
-    frameTimer->OnTimer = [this] { OnFrame(); };
-    connect(display, &SaverDisplay::FrameQueued, frameTimer, &FrameTimer::FrameHandedOver);
-    connect(display, &SaverDisplay::FrameShown, frameTimer, &FrameTimer::FramePresented);
-    connect(display, &SaverDisplay::FrameShown, this, &SaverWindow::OnFrameShown);
+    frameTimer_ = new FrameTimer(this);
+    frameTimer_->SetInterval(1);
+    frameTimer_->SetActiveOnly(true);
+    frameTimer_->OnTimer = [this] { OnFrame(); };
+    connect(display_, &SaverDisplay::FrameQueued, frameTimer_, &FrameTimer::FrameHandedOver);
+    connect(display_, &SaverDisplay::FrameShown, frameTimer_, &FrameTimer::FramePresented);
+    connect(display_, &SaverDisplay::FrameShown, this, &SaverWindow::OnFrameShown);
 
-    pictureChangeTimer = MakeTimer([this] { OnPictureChange(); });
-    backgroundChangeTimer = MakeTimer([this] { OnBackgroundChange(); });
-    graceTimer = MakeTimer([this] { OnGraceOver(); });
-    graceTimer->SetInterval(2000);
+    pictureChangeTimer_ = MakeTimer([this] { OnPictureChange(); });
+    backgroundChangeTimer_ = MakeTimer([this] { OnBackgroundChange(); });
+    graceTimer_ = MakeTimer([this] { OnGraceOver(); });
+    graceTimer_->SetInterval(2000);
 
-    decodes = std::make_unique<PictureDecodes>();
+    decodes_ = std::make_unique<PictureDecodes>();
 
-    player = new MediaPlayer(this);
-    player->OnNotify = [this] { OnSongEnd(); };
+    player_ = new MediaPlayer(this);
+    player_->OnNotify = [this] { OnSongEnd(); };
 
-    display->OnMouseMove = [this] { OnDisplayMouseMove(); };
-    display->OnKeyPress = [this](const std::string&) { OnDisplayKeyPress(); };
+    display_->OnMouseMove = [this] { OnDisplayMouseMove(); };
+    display_->OnKeyPress = [this](const std::string&) { OnDisplayKeyPress(); };
     OnWindowMouseMove = [this] { ReportActivity(); };
     OnWindowKeyDown = [this](int) { ReportActivity(); };
     OnWindowKeyPress = [this](const std::string&) { ReportActivity(); };
@@ -67,9 +67,9 @@ Timer* SaverWindow::MakeTimer(std::function<void()> handler) {
 
 SaverWindow::~SaverWindow() {
     // The decodes end first, so none hands a picture to a slot that is going.
-    decodes.reset();
-    frameTimer->SetEnabled(false);
-    display->Finalize();
+    decodes_.reset();
+    frameTimer_->SetEnabled(false);
+    display_->Finalize();
 }
 
 void SaverWindow::ShowAsMainForm() {
@@ -86,14 +86,14 @@ void SaverWindow::ShowAsMainForm() {
     showFullScreen();
     KeepFillingItsScreen(*this);
     raise();
-    display->setFocus();
+    display_->setFocus();
 }
 
 void SaverWindow::DrawInto(HostWindow& host) {
     host_ = &host;
-    frameTimer->SetActiveOnly(false);
-    display->OnMouseMove = nullptr;
-    display->OnKeyPress = nullptr;
+    frameTimer_->SetActiveOnly(false);
+    display_->OnMouseMove = nullptr;
+    display_->OnKeyPress = nullptr;
     OnWindowMouseMove = nullptr;
     OnWindowKeyDown = nullptr;
     OnWindowKeyPress = nullptr;
@@ -110,12 +110,12 @@ QSize SaverWindow::ModeSize(uint8_t screenMode) {
 
 void SaverWindow::SetDisplayMode() {
     const QSize mode = ModeSize(settings_.ScreenMode);
-    display->Initialize(mode.width(), mode.height());
+    display_->Initialize(mode.width(), mode.height());
 }
 
 void SaverWindow::OnFrame() {
-    const PictureSlot* const pictures[4] = {&pictureSlots[0], &pictureSlots[1], &pictureSlots[2],
-                                            &pictureSlots[3]};
+    const PictureSlot* const pictures[4] = {&pictureSlots_[0], &pictureSlots_[1],
+                                            &pictureSlots_[2], &pictureSlots_[3]};
     int widths[4];
     int heights[4];
     for (int k = 0; k < 4; ++k) {
@@ -123,12 +123,12 @@ void SaverWindow::OnFrame() {
         heights[k] = pictures[k]->Height();
     }
     OrbitState& orbit = run_.Orbit;
-    AdvanceOrbit(orbit, settings_, display->ScreenWidth(), display->ScreenHeight(), widths,
+    AdvanceOrbit(orbit, settings_, display_->ScreenWidth(), display_->ScreenHeight(), widths,
                  heights);
     // The orbit goes on advancing while nothing can be drawn.
-    if (!display->CanDraw()) return;
-    DrawFrame(display->Buffer(), orbit, settings_.BackGroundEnabled, backgroundSlot, pictures);
-    display->Present();
+    if (!display_->CanDraw()) return;
+    DrawFrame(display_->Buffer(), orbit, settings_.BackGroundEnabled, backgroundSlot_, pictures);
+    display_->Present();
     drewFrame_ = true;
 }
 
@@ -162,7 +162,7 @@ void SaverWindow::RunAfterFirstFrame() {
 }
 
 void SaverWindow::OnWindowPaint() {
-    display->Restore();
+    display_->Restore();
 }
 
 void SaverWindow::paintEvent(QPaintEvent* event) {
@@ -187,11 +187,12 @@ void SaverWindow::OnPictureChange() {
     const NameList& pictures = run_.pictures;
     ContentSelection& selection = run_.Selection;
     run_.Changes.ChangePicture(pictures, {
-        [&] { return selection.PickPicture(pictures, run_.pictureEntryNames); },
-        [&](const std::string& name) { selection.DeleteTempPicture(name); },
-        [&](int slot, const std::string& name) {
-            pictureSlots[slot].LoadFromFileInBackground(name, *decodes);
-        },
+        .Pick = [&] { return selection.PickPicture(pictures, run_.pictureEntryNames); },
+        .DeleteTemp = [&](const std::string& name) { selection.DeleteTempPicture(name); },
+        .Load =
+            [&](int slot, const std::string& name) {
+                pictureSlots_[slot].LoadFromFileInBackground(name, *decodes_);
+            },
     });
 }
 
@@ -199,13 +200,44 @@ void SaverWindow::OnBackgroundChange() {
     if (!settings_.BackGroundEnabled) return;
     std::string& name = run_.CurrentBackgroundFile;
     name = run_.Selection.PickBackground(run_.backgrounds);
-    backgroundSlot.LoadFromFileInBackground(name, *decodes);
+    backgroundSlot_.LoadFromFileInBackground(name, *decodes_);
     // A file that cannot be deleted is left, unreported.
     run_.Selection.DeleteExtractedFile(name);
 }
 
 void SaverWindow::OnGraceOver() {
-    graceTimer->SetEnabled(false);
+    graceTimer_->SetEnabled(false);
+}
+
+void SaverWindow::StartChangeTimers(const Settings& settings) {
+    backgroundChangeTimer_->SetInterval(settings.BackGroundSpeed);
+    backgroundChangeTimer_->SetEnabled(settings.BackGroundEnabled);
+    pictureChangeTimer_->SetInterval(settings.PicChangeSpeed);
+    pictureChangeTimer_->SetEnabled(true);
+}
+
+void SaverWindow::StartFrames() {
+    frameTimer_->SetEnabled(true);
+}
+
+void SaverWindow::StartGracePeriod() {
+    graceTimer_->SetEnabled(true);
+}
+
+void SaverWindow::StopFrames() {
+    frameTimer_->SetEnabled(false);
+}
+
+void SaverWindow::ShowPointer() {
+    display_->setCursor(Qt::ArrowCursor);
+}
+
+void SaverWindow::SetPicture(size_t slot, const QImage& picture) {
+    pictureSlots_[slot].Assign(picture);
+}
+
+void SaverWindow::SetBackground(const QImage& picture) {
+    backgroundSlot_.Assign(picture);
 }
 
 void SaverWindow::OnDisplayMouseMove() {
@@ -219,7 +251,7 @@ void SaverWindow::OnDisplayKeyPress() {
 }
 
 void SaverWindow::ReportActivity() {
-    UserActivity(graceTimer->Enabled(), settings_.PasswordEnabled, Activity);
+    UserActivity(graceTimer_->Enabled(), settings_.PasswordEnabled, Activity);
 }
 
 void SaverWindow::OnSongEnd() {
@@ -229,15 +261,16 @@ void SaverWindow::OnSongEnd() {
 
 MusicPlayerActions SaverWindow::PlayerActions(SongOpening opening) {
     return {
-        [this, opening](const std::string& fileName) {
-            player->FileName = fileName;
-            if (opening == SongOpening::AtOnce) {
-                player->Open();
-            } else {
-                player->OpenInBackground();
-            }
-        },
-        [this] { player->Rewind(); },
-        [this] { player->Play(); },
+        .Open =
+            [this, opening](const std::string& fileName) {
+                player_->FileName = fileName;
+                if (opening == SongOpening::AtOnce) {
+                    player_->Open();
+                } else {
+                    player_->OpenInBackground();
+                }
+            },
+        .Rewind = [this] { player_->Rewind(); },
+        .Play = [this] { player_->Play(); },
     };
 }

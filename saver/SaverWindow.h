@@ -1,11 +1,13 @@
 #pragma once
 // The saver window: borderless, on top of everything, covering the primary
-// screen, without a mouse pointer. Its drawing area display fills it and
-// holds the keyboard focus; the frame timer frameTimer runs the frame step.
+// screen, without a mouse pointer. Its drawing area fills it and holds the
+// keyboard focus; the frame timer runs the frame step. The window keeps its
+// parts: the start-up and the wiring start and stop them through its methods.
 #include <QSize>
 
 #include <array>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -38,8 +40,6 @@ public:
     // The buffer size of a screen mode: 0 640x480, 1 800x600, 2 1024x768,
     // anything else 640x480.
     static QSize ModeSize(uint8_t screenMode);
-    const Settings& UserSettings() const { return settings_; }
-    SaverRun& Run() { return run_; }
 
     // Draws the run into another program's window from now on, before the
     // display is set up: the window becomes the host's child at its size,
@@ -75,17 +75,35 @@ public:
     enum class SongOpening { AtOnce, InBackground };
     MusicPlayerActions PlayerActions(SongOpening opening);
 
-    SaverDisplay* display;
-    FrameTimer* frameTimer;             // interval 1, active only, disabled at creation
-    Timer* pictureChangeTimer;          // picture changes, every PicChangeSpeed ms
-    Timer* backgroundChangeTimer;       // background changes, every BackGroundSpeed ms
-    Timer* graceTimer;                  // the grace period: 2000 ms, fires once per enabling
-    std::array<PictureSlot, 4> pictureSlots;  // the four pictures on the orbit, in turn order
-    PictureSlot backgroundSlot;
-    // Decodes the pictures and backgrounds of the timed changes off the GUI
-    // thread; the start-up loads its first pictures directly.
-    std::unique_ptr<PictureDecodes> decodes;
-    MediaPlayer* player;  // the songs; closes the open one when the window goes
+    // The start-up's part: the picture and background timers at the
+    // settings' speeds (the background one only when backgrounds are on),
+    // then the frames and the grace period.
+    void StartChangeTimers(const Settings& settings);
+    void StartFrames();
+    // Activity is ignored for 2000 ms from now: at the start and after the
+    // password window is cancelled.
+    void StartGracePeriod();
+    // The end of the run: no frame step follows.
+    void StopFrames();
+    // The mouse pointer shows over the drawing area from now on, as a
+    // preview in a settings dialog keeps it.
+    void ShowPointer();
+
+    // The four pictures on the orbit, in turn order, and the background.
+    static constexpr size_t PictureCount = 4;
+    void SetPicture(size_t slot, const QImage& picture);
+    void SetBackground(const QImage& picture);
+    const std::array<PictureSlot, PictureCount>& PictureSlots() const { return pictureSlots_; }
+    const PictureSlot& BackgroundSlot() const { return backgroundSlot_; }
+
+    // The parts as the tests and benches watch them at work: the drawing
+    // area is driven and read, the timers read; the benches time the picture
+    // change's handler.
+    SaverDisplay& Display() { return *display_; }
+    const FrameTimer& Frames() const { return *frameTimer_; }
+    const Timer& GraceTimer() const { return *graceTimer_; }
+    Timer& PictureChangeTimer() { return *pictureChangeTimer_; }
+    const Timer& BackgroundChangeTimer() const { return *backgroundChangeTimer_; }
 
     // What the reaction to the user needs of the rest of the program;
     // handed in by app/ where the saver run is set up.
@@ -114,6 +132,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    SaverDisplay* display_;
+    FrameTimer* frameTimer_;             // interval 1, active only, disabled at creation
+    Timer* pictureChangeTimer_;          // picture changes, every PicChangeSpeed ms
+    Timer* backgroundChangeTimer_;       // background changes, every BackGroundSpeed ms
+    Timer* graceTimer_;                  // the grace period: 2000 ms, fires once per enabling
+    std::array<PictureSlot, PictureCount> pictureSlots_;
+    PictureSlot backgroundSlot_;
+    // Decodes the pictures and backgrounds of the timed changes off the GUI
+    // thread; the start-up loads its first pictures directly.
+    std::unique_ptr<PictureDecodes> decodes_;
+    MediaPlayer* player_;  // the songs; closes the open one when the window goes
+
     const Settings& settings_;
     SaverRun& run_;
     // The window drawn into in a hosted run; null in a full-screen run.
@@ -129,7 +159,7 @@ private:
     void OnFrameShown();
     void RunAfterFirstFrame();
     // A qualifying event: the reaction to the user, with the grace period
-    // running while graceTimer is enabled.
+    // running while the grace timer is enabled.
     void ReportActivity();
 };
 

@@ -1,7 +1,6 @@
 #include "saver/StartSaver.h"
 
 #include "archive/ContentSelection.h"
-#include "display/FrameTimer.h"
 #include "pictures/DecodeTogether.h"
 #include "pictures/PictureLoader.h"
 #include "saver/Music.h"
@@ -10,7 +9,6 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "system/InOutError.h"
-#include "ui/Timer.h"
 
 void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
     run.Orbit.SeparationFactor = 0.7;
@@ -37,10 +35,7 @@ void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
     window.SetDisplayMode();
     LoadFirstPictures(window, settings, run);
 
-    window.backgroundChangeTimer->SetInterval(settings.BackGroundSpeed);
-    window.backgroundChangeTimer->SetEnabled(settings.BackGroundEnabled);
-    window.pictureChangeTimer->SetInterval(settings.PicChangeSpeed);
-    window.pictureChangeTimer->SetEnabled(true);
+    window.StartChangeTimers(settings);
 
     selection.SelectArchive(selection.SongsArchive);
     selection.ListSelectedArchive(run.songs);
@@ -56,8 +51,8 @@ void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
         });
     }
 
-    window.frameTimer->SetEnabled(true);
-    window.graceTimer->SetEnabled(true);
+    window.StartFrames();
+    window.StartGracePeriod();
     run.MouseMoveCount = 0;
 }
 
@@ -75,7 +70,7 @@ void LoadFirstPictures(SaverWindow& window, const Settings& settings, SaverRun& 
         files.push_back(OpenPictureFile(name));
         backgroundDeletion = selection.DeleteExtractedFile(name);
     }
-    for (size_t k = 0; k < window.pictureSlots.size(); ++k) {
+    for (size_t k = 0; k < SaverWindow::PictureCount; ++k) {
         const std::string name = selection.PickPicture(run.pictures, run.pictureEntryNames);
         files.push_back(OpenPictureFile(name));
         selection.DeleteTempPicture(name);
@@ -83,14 +78,14 @@ void LoadFirstPictures(SaverWindow& window, const Settings& settings, SaverRun& 
     const std::vector<DecodedPicture> decoded = DecodeTogether(files);
     size_t next = 0;
     if (settings.BackGroundEnabled) {
-        window.backgroundSlot.Assign(decoded[next++].Get());
+        window.SetBackground(decoded[next++].Get());
         // Unlike a later background change, the start-up reports a file it
         // cannot delete.
         if (backgroundDeletion) {
             throw InOutError(backgroundDeletion);
         }
     }
-    for (PictureSlot& slot : window.pictureSlots) {
-        slot.Assign(decoded[next++].Get());
+    for (size_t k = 0; k < SaverWindow::PictureCount; ++k) {
+        window.SetPicture(k, decoded[next++].Get());
     }
 }

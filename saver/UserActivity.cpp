@@ -1,7 +1,7 @@
 #include "saver/UserActivity.h"
 
 #include "archive/ContentSelection.h"
-#include "display/FrameTimer.h"
+#include "saver/SaverWindow.h"
 #include "ui/Application.h"
 
 void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityActions& actions) {
@@ -18,9 +18,9 @@ void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityAct
     }
 }
 
-void ExitSaver(const ContentSelection& selection, FrameTimer& frames) {
+void ExitSaver(const ContentSelection& selection, SaverWindow& window) {
     selection.DeleteExtractedFile(selection.CurrentSongFile);  // a failure leaves the file, unreported
-    frames.SetEnabled(false);
+    window.StopFrames();
     if (auto* app = Application::Instance()) {
         app->Terminate();
     }

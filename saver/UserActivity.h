@@ -4,7 +4,7 @@
 #include <functional>
 
 struct ContentSelection;
-class FrameTimer;
+class SaverWindow;
 
 // What the reaction to the user needs of the password window and of the
 // end of the run. app/ hands it in where it sets up the saver run.
@@ -28,4 +28,4 @@ void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityAct
 // Ends the saver run: deletes the song file the selection extracted last
 // (CurrentSongFile) when it is there, stops the frames and asks the
 // application to terminate.
-void ExitSaver(const ContentSelection& selection, FrameTimer& frames);
+void ExitSaver(const ContentSelection& selection, SaverWindow& window);

@@ -22,20 +22,20 @@ std::string Trace(const std::vector<const char*>& args, const char* hostWindow) 
 TEST(ParseRunMode, UpperCasesTheFirstArgumentAndComparesItExactly) {
     struct Case { std::vector<const char*> args; RunMode mode; };
     const Case cases[] = {
-        {{"/s"}, RunMode::Saver},
-        {{"/S"}, RunMode::Saver},
-        {{"/a"}, RunMode::SetPassword},
-        {{"/A"}, RunMode::SetPassword},
-        {{"/p"}, RunMode::Preview},
-        {{"/P"}, RunMode::Preview},
-        {{"/S:123"}, RunMode::Settings},
-        {{"-s"}, RunMode::Settings},
-        {{"S"}, RunMode::Settings},
-        {{"/c"}, RunMode::Settings},
-        {{"/s "}, RunMode::Settings},
-        {{}, RunMode::Settings},
-        {{"/p", "12345"}, RunMode::Preview},   // the preview's window
-        {{"/c", "/s"}, RunMode::Settings},     // only the first argument counts
+        {.args = {"/s"}, .mode = RunMode::Saver},
+        {.args = {"/S"}, .mode = RunMode::Saver},
+        {.args = {"/a"}, .mode = RunMode::SetPassword},
+        {.args = {"/A"}, .mode = RunMode::SetPassword},
+        {.args = {"/p"}, .mode = RunMode::Preview},
+        {.args = {"/P"}, .mode = RunMode::Preview},
+        {.args = {"/S:123"}, .mode = RunMode::Settings},
+        {.args = {"-s"}, .mode = RunMode::Settings},
+        {.args = {"S"}, .mode = RunMode::Settings},
+        {.args = {"/c"}, .mode = RunMode::Settings},
+        {.args = {"/s "}, .mode = RunMode::Settings},
+        {.args = {}, .mode = RunMode::Settings},
+        {.args = {"/p", "12345"}, .mode = RunMode::Preview},  // the preview's window
+        {.args = {"/c", "/s"}, .mode = RunMode::Settings},  // only the first argument counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Trace(c.args, nullptr));
@@ -53,23 +53,34 @@ TEST(ParseRunMode, FindsTheWindowOfAHostedRunOrPreview) {
         uint32_t window;
     };
     const Case cases[] = {
-        {{"--root"}, nullptr, RunMode::Hosted, 0},             // the root window
-        {{"-root"}, nullptr, RunMode::Hosted, 0},
-        {{"--root"}, "", RunMode::Hosted, 0},                  // an empty variable names none
-        {{"--root"}, "0x2a00007", RunMode::Hosted, 0x2a00007},
-        {{}, "0x2a00007", RunMode::Hosted, 0x2a00007},         // xsecurelock gives no argument
-        {{"/c"}, "44040199", RunMode::Hosted, 44040199},
-        {{"--window-id", "44040199"}, nullptr, RunMode::Hosted, 44040199},
-        {{"-window-id", "0X2A00007"}, nullptr, RunMode::Hosted, 0x2a00007},
-        {{"--window-id", "0xffffffff"}, "0x1", RunMode::Hosted, 0xffffffff},  // the option wins
-        {{"/p", "4242"}, nullptr, RunMode::Preview, 4242},
-        {{"/P", "0x10a"}, "0x2a00007", RunMode::Preview, 0x10a},
-        {{"/P"}, "0x2a00007", RunMode::Preview, 0},            // ends at once, as ever
-        {{"/S"}, "0x2a00007", RunMode::Saver, 0},
-        {{"/a"}, "0x2a00007", RunMode::SetPassword, 0},
-        {{"--ROOT"}, nullptr, RunMode::Settings, 0},           // options keep their case
-        {{"--root=1"}, nullptr, RunMode::Settings, 0},
-        {{"/c", "--root"}, nullptr, RunMode::Settings, 0},
+        // the root window
+        {.args = {"--root"}, .hostWindow = nullptr, .mode = RunMode::Hosted, .window = 0},
+        {.args = {"-root"}, .hostWindow = nullptr, .mode = RunMode::Hosted, .window = 0},
+        // an empty variable names none
+        {.args = {"--root"}, .hostWindow = "", .mode = RunMode::Hosted, .window = 0},
+        {.args = {"--root"}, .hostWindow = "0x2a00007", .mode = RunMode::Hosted,
+         .window = 0x2a00007},
+        // xsecurelock gives no argument
+        {.args = {}, .hostWindow = "0x2a00007", .mode = RunMode::Hosted, .window = 0x2a00007},
+        {.args = {"/c"}, .hostWindow = "44040199", .mode = RunMode::Hosted, .window = 44040199},
+        {.args = {"--window-id", "44040199"}, .hostWindow = nullptr, .mode = RunMode::Hosted,
+         .window = 44040199},
+        {.args = {"-window-id", "0X2A00007"}, .hostWindow = nullptr, .mode = RunMode::Hosted,
+         .window = 0x2a00007},
+        // the option wins
+        {.args = {"--window-id", "0xffffffff"}, .hostWindow = "0x1", .mode = RunMode::Hosted,
+         .window = 0xffffffff},
+        {.args = {"/p", "4242"}, .hostWindow = nullptr, .mode = RunMode::Preview, .window = 4242},
+        {.args = {"/P", "0x10a"}, .hostWindow = "0x2a00007", .mode = RunMode::Preview,
+         .window = 0x10a},
+        // ends at once, as ever
+        {.args = {"/P"}, .hostWindow = "0x2a00007", .mode = RunMode::Preview, .window = 0},
+        {.args = {"/S"}, .hostWindow = "0x2a00007", .mode = RunMode::Saver, .window = 0},
+        {.args = {"/a"}, .hostWindow = "0x2a00007", .mode = RunMode::SetPassword, .window = 0},
+        // options keep their case
+        {.args = {"--ROOT"}, .hostWindow = nullptr, .mode = RunMode::Settings, .window = 0},
+        {.args = {"--root=1"}, .hostWindow = nullptr, .mode = RunMode::Settings, .window = 0},
+        {.args = {"/c", "--root"}, .hostWindow = nullptr, .mode = RunMode::Settings, .window = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Trace(c.args, c.hostWindow));
@@ -88,20 +99,29 @@ TEST(ParseRunMode, SaysWhyAWindowGivenIsNone) {
     };
     const std::string rule = " is no window: a window is a number, decimal or 0x hex, and not 0";
     const Case cases[] = {
-        {{"--window-id"}, nullptr, "--window-id needs a window: a number, decimal or 0x hex"},
-        {{"--window-id", ""}, nullptr, "--window-id \"\"" + rule},
-        {{"--window-id", "0"}, nullptr, "--window-id \"0\"" + rule},
-        {{"--window-id", "0x"}, nullptr, "--window-id \"0x\"" + rule},
-        {{"--window-id", "-5"}, nullptr, "--window-id \"-5\"" + rule},
-        {{"--window-id", "+5"}, nullptr, "--window-id \"+5\"" + rule},
-        {{"--window-id", " 5"}, nullptr, "--window-id \" 5\"" + rule},
-        {{"--window-id", "12ab"}, nullptr, "--window-id \"12ab\"" + rule},
-        {{"--window-id", "4294967296"}, nullptr, "--window-id \"4294967296\"" + rule},
-        {{"--window-id", "0x100000000"}, nullptr, "--window-id \"0x100000000\"" + rule},
-        {{"-window-id", "0xg"}, nullptr, "-window-id \"0xg\"" + rule},
-        {{"/p", "window"}, nullptr, "/p \"window\"" + rule},
-        {{"--root"}, "root", "XSCREENSAVER_WINDOW \"root\"" + rule},
-        {{}, "0", "XSCREENSAVER_WINDOW \"0\"" + rule},
+        {.args = {"--window-id"}, .hostWindow = nullptr,
+         .error = "--window-id needs a window: a number, decimal or 0x hex"},
+        {.args = {"--window-id", ""}, .hostWindow = nullptr, .error = "--window-id \"\"" + rule},
+        {.args = {"--window-id", "0"}, .hostWindow = nullptr, .error = "--window-id \"0\"" + rule},
+        {.args = {"--window-id", "0x"}, .hostWindow = nullptr,
+         .error = "--window-id \"0x\"" + rule},
+        {.args = {"--window-id", "-5"}, .hostWindow = nullptr,
+         .error = "--window-id \"-5\"" + rule},
+        {.args = {"--window-id", "+5"}, .hostWindow = nullptr,
+         .error = "--window-id \"+5\"" + rule},
+        {.args = {"--window-id", " 5"}, .hostWindow = nullptr,
+         .error = "--window-id \" 5\"" + rule},
+        {.args = {"--window-id", "12ab"}, .hostWindow = nullptr,
+         .error = "--window-id \"12ab\"" + rule},
+        {.args = {"--window-id", "4294967296"}, .hostWindow = nullptr,
+         .error = "--window-id \"4294967296\"" + rule},
+        {.args = {"--window-id", "0x100000000"}, .hostWindow = nullptr,
+         .error = "--window-id \"0x100000000\"" + rule},
+        {.args = {"-window-id", "0xg"}, .hostWindow = nullptr,
+         .error = "-window-id \"0xg\"" + rule},
+        {.args = {"/p", "window"}, .hostWindow = nullptr, .error = "/p \"window\"" + rule},
+        {.args = {"--root"}, .hostWindow = "root", .error = "XSCREENSAVER_WINDOW \"root\"" + rule},
+        {.args = {}, .hostWindow = "0", .error = "XSCREENSAVER_WINDOW \"0\"" + rule},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Trace(c.args, c.hostWindow));

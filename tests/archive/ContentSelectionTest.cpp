@@ -119,11 +119,11 @@ TEST_F(ContentSelectionTest, ANameThatIsNoPlainFileNameIsAFileThatCannotBeOpened
         std::string shown;      // in the message
     };
     const std::vector<Case> cases = {
-        {"../x.jpg", At("x.jpg"), "..\\x2fx.jpg"},
-        {own, own, SlashesShown(own)},
-        {"sub/x.jpg", Work("sub/x.jpg"), "sub\\x2fx.jpg"},
-        {"..", At("x.jpg"), ".."},
-        {zero, "", "x\\x00.jpg"},
+        {.name = "../x.jpg", .usersFile = At("x.jpg"), .shown = "..\\x2fx.jpg"},
+        {.name = own, .usersFile = own, .shown = SlashesShown(own)},
+        {.name = "sub/x.jpg", .usersFile = Work("sub/x.jpg"), .shown = "sub\\x2fx.jpg"},
+        {.name = "..", .usersFile = At("x.jpg"), .shown = ".."},
+        {.name = zero, .usersFile = "", .shown = "x\\x00.jpg"},
     };
     std::string archive;
     for (const Case& c : cases) {
@@ -140,9 +140,12 @@ TEST_F(ContentSelectionTest, ANameThatIsNoPlainFileNameIsAFileThatCannotBeOpened
         std::function<std::string(const NameList&)> pick;
     };
     const std::vector<Pick> picks = {
-        {"pics.ar", [&](const NameList& list) { return selection.PickPicture(list); }},
-        {"bg.ar", [&](const NameList& list) { return selection.PickBackground(list); }},
-        {"music.ar", [&](const NameList& list) { return selection.PickSong(list); }},
+        {.archive = "pics.ar",
+         .pick = [&](const NameList& list) { return selection.PickPicture(list); }},
+        {.archive = "bg.ar",
+         .pick = [&](const NameList& list) { return selection.PickBackground(list); }},
+        {.archive = "music.ar",
+         .pick = [&](const NameList& list) { return selection.PickSong(list); }},
     };
     for (const Pick& pick : picks) {
         for (const Case& c : cases) {
@@ -191,9 +194,12 @@ TEST_F(ContentSelectionTest, AnEmptyListIsOutOfBounds) {
         std::string archive;
     };
     const std::vector<Pick> picks = {
-        {"picture", [&] { selection.PickPicture({}); }, selection.PicturesArchive},
-        {"background", [&] { selection.PickBackground({}); }, selection.BackgroundsArchive},
-        {"song", [&] { selection.PickSong({}); }, selection.SongsArchive},
+        {.label = "picture", .run = [&] { selection.PickPicture({}); },
+         .archive = selection.PicturesArchive},
+        {.label = "background", .run = [&] { selection.PickBackground({}); },
+         .archive = selection.BackgroundsArchive},
+        {.label = "song", .run = [&] { selection.PickSong({}); },
+         .archive = selection.SongsArchive},
     };
     for (const Pick& pick : picks) {
         SCOPED_TRACE(pick.label);

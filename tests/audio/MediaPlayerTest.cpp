@@ -169,21 +169,26 @@ TEST_P(MediaPlayerFormats, PlaysToTheEndWithOneNotification) {
 }
 
 const FormatCase kFormats[] = {
-    {"Wav", "song.wav", [](const std::string& p) { WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.3); }},
-    {"OggVorbis", "song.ogg", [](const std::string& p) { WriteTone(p, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.3); }},
-    {"Mp3", "song.mp3",
-     [](const std::string& p) { WriteTone(p, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.3); }},
-    {"Flac", "song.flac", [](const std::string& p) { WriteTone(p, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.3); }},
-    {"Midi", "song.mid", WriteMidiNote},
+    {.name = "Wav", .file = "song.wav",
+     .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.3); }},
+    {.name = "OggVorbis", .file = "song.ogg",
+     .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.3); }},
+    {.name = "Mp3", .file = "song.mp3",
+     .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.3); }},
+    {.name = "Flac", .file = "song.flac",
+     .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.3); }},
+    {.name = "Midi", .file = "song.mid", .write = WriteMidiNote},
     // Compressed WAV and RIFF MIDI, common in song lists of old.
-    {"ImaAdpcmWav", "ima.wav",
-     [](const std::string& p) { WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0.3); }},
-    {"MsAdpcmWav", "ms.wav", [](const std::string& p) { WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 0.3); }},
-    {"RiffMidi", "song.rmi", [](const std::string& p) { WriteRiffMidiNote(p); }},
+    {.name = "ImaAdpcmWav", .file = "ima.wav",
+     .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0.3); }},
+    {.name = "MsAdpcmWav", .file = "ms.wav",
+     .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 0.3); }},
+    {.name = "RiffMidi", .file = "song.rmi",
+     .write = [](const std::string& p) { WriteRiffMidiNote(p); }},
     // The content decides, not the name.
-    {"OggUnderAWavName", "ogg.wav",
-     [](const std::string& p) { WriteTone(p, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.3); }},
-    {"MidiWithoutExtension", "tune", WriteMidiNote},
+    {.name = "OggUnderAWavName", .file = "ogg.wav",
+     .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.3); }},
+    {.name = "MidiWithoutExtension", .file = "tune", .write = WriteMidiNote},
 };
 
 INSTANTIATE_TEST_SUITE_P(, MediaPlayerFormats, ::testing::ValuesIn(kFormats),
@@ -203,11 +208,11 @@ TEST_F(MediaPlayerTest, AFileThatCannotBeOpenedIsAnMciDeviceErrorAndClosesTheSon
         const char* name;
         const char* message;
     } cases[] = {
-        {"missing.wav", "Couldn't open 'missing.wav'"},
-        {"text.wav", "Unknown WAVE format"},
-        {"empty.ogg", "Not an Ogg Vorbis audio stream"},
-        {"bad.wav", "Unknown WAVE data format"},  // IMA ADPCM blocks of no bytes
-        {"cut.rmi", "ModPlug_Load failed"},
+        {.name = "missing.wav", .message = "Couldn't open 'missing.wav'"},
+        {.name = "text.wav", .message = "Unknown WAVE format"},
+        {.name = "empty.ogg", .message = "Not an Ogg Vorbis audio stream"},
+        {.name = "bad.wav", .message = "Unknown WAVE data format"},  // IMA ADPCM blocks of no bytes
+        {.name = "cut.rmi", .message = "ModPlug_Load failed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,10 +30,10 @@ double RunFrames(int frames, double renderMs, bool vblankWait) {
 TEST(FramePacerTest, OneFramePerRefreshPeriod) {
     struct Case { const char* name; double renderMs; bool vblankWait; };
     const Case cases[] = {
-        {"software present, fast frame", 0.5, false},
-        {"software present, slow frame", 12, false},
-        {"present waits for the vertical blank", 2, true},
-        {"present waits, slow frame", 15, true},
+        {.name = "software present, fast frame", .renderMs = 0.5, .vblankWait = false},
+        {.name = "software present, slow frame", .renderMs = 12, .vblankWait = false},
+        {.name = "present waits for the vertical blank", .renderMs = 2, .vblankWait = true},
+        {.name = "present waits, slow frame", .renderMs = 15, .vblankWait = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,13 +47,13 @@ TEST(FramePacerTest, WaitsOnlyWhenThePresentCameBackEarly) {
     FramePacer pacer(10);
     pacer.Reset(0);
     const Step steps[] = {
-        {1, 9},     // a present that did not wait: on to the boundary at 10
-        {19.5, 0},  // back just before the boundary at 20: start now
-        {30, 0},    // on the boundary
-        {45, 0},    // late by half a period: start at once ...
-        {46, 4},    // ... and the next keeps to the grid (50)
-        {120, 0},   // a stall: the grid starts again at 120 ...
-        {121, 9},   // ... no catching up with the missed frames
+        {.now = 1, .wait = 9},     // a present that did not wait: on to the boundary at 10
+        {.now = 19.5, .wait = 0},  // back just before the boundary at 20: start now
+        {.now = 30, .wait = 0},    // on the boundary
+        {.now = 45, .wait = 0},    // late by half a period: start at once ...
+        {.now = 46, .wait = 4},    // ... and the next keeps to the grid (50)
+        {.now = 120, .wait = 0},   // a stall: the grid starts again at 120 ...
+        {.now = 121, .wait = 9},   // ... no catching up with the missed frames
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.now);

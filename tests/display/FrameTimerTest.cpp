@@ -25,10 +25,11 @@ TEST(FrameTimerTest, TicksOnlyWhenEnabledAndAllowedToRun) {
     ASSERT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive);
     struct Case { const char* name; bool enabled; bool activeOnly; int interval; bool ticks; };
     const Case cases[] = {
-        {"enabled", true, false, 1, true},
-        {"disabled", false, false, 1, false},
-        {"active only, application inactive", true, true, 1, false},
-        {"interval 0", true, false, 0, false},
+        {.name = "enabled", .enabled = true, .activeOnly = false, .interval = 1, .ticks = true},
+        {.name = "disabled", .enabled = false, .activeOnly = false, .interval = 1, .ticks = false},
+        {.name = "active only, application inactive", .enabled = true, .activeOnly = true,
+         .interval = 1, .ticks = false},
+        {.name = "interval 0", .enabled = true, .activeOnly = false, .interval = 0, .ticks = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

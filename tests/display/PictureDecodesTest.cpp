@@ -123,11 +123,13 @@ TEST_P(DecodeOrderTest, TheNewestLoadWins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, DecodeOrderTest,
-    ::testing::Values(OrderCase{"OneLoad", "a.A.", "wr"},
-                      OrderCase{"InTurn", "aA.bB.", "rg"},
-                      OrderCase{"OlderEndsFirst", "abAB.", "g"},
-                      OrderCase{"NewerEndsFirst", "abB.A.", "gg"},
-                      OrderCase{"OlderDoneButNotYetShownWhenTheNewerIsAsked", "aAb.B.", "wg"}),
+    ::testing::Values(
+        OrderCase{.name = "OneLoad", .steps = "a.A.", .shown = "wr"},
+        OrderCase{.name = "InTurn", .steps = "aA.bB.", .shown = "rg"},
+        OrderCase{.name = "OlderEndsFirst", .steps = "abAB.", .shown = "g"},
+        OrderCase{.name = "NewerEndsFirst", .steps = "abB.A.", .shown = "gg"},
+        OrderCase{.name = "OlderDoneButNotYetShownWhenTheNewerIsAsked", .steps = "aAb.B.",
+                  .shown = "wg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureDecodesTest, ADecodeFailureReachesTheErrorReportOnTheGuiThread) {

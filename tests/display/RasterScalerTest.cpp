@@ -66,15 +66,25 @@ TEST_P(RasterScalerScale, WritesTheNearestPixelInsideTheClipOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RasterScalerScale,
-    testing::Values(ScaleCase{"SameSize", {40, 30}, {0, 0, 40, 30}, {0, 0, 40, 30}},
-                    ScaleCase{"DoubledWithBars", {16, 12}, {4, 3, 32, 24}, {0, 0, 40, 30}},
-                    ScaleCase{"DoubledFromASecondCopy", {16, 12}, {4, 3, 32, 24}, {5, 4, 27, 20}},
-                    ScaleCase{"DoubledOddWidth", {13, 7}, {0, 0, 26, 14}, {0, 0, 40, 30}},
-                    ScaleCase{"NonIntegerFactor", {10, 8}, {2, 1, 16, 13}, {0, 0, 40, 30}},
-                    ScaleCase{"Shrunk", {64, 48}, {0, 0, 40, 30}, {0, 0, 40, 30}},
-                    ScaleCase{"ClipCutsThePicture", {16, 12}, {4, 3, 32, 24}, {10, 7, 9, 5}},
-                    ScaleCase{"ClipOutsideThePicture", {16, 12}, {4, 3, 32, 24}, {0, 0, 4, 30}},
-                    ScaleCase{"TargetBeyondTheScreen", {16, 12}, {20, 20, 32, 24}, {0, 0, 40, 30}}),
+    testing::Values(
+        ScaleCase{.name = "SameSize", .source = {40, 30}, .target = {0, 0, 40, 30},
+                  .clip = {0, 0, 40, 30}},
+        ScaleCase{.name = "DoubledWithBars", .source = {16, 12}, .target = {4, 3, 32, 24},
+                  .clip = {0, 0, 40, 30}},
+        ScaleCase{.name = "DoubledFromASecondCopy", .source = {16, 12}, .target = {4, 3, 32, 24},
+                  .clip = {5, 4, 27, 20}},
+        ScaleCase{.name = "DoubledOddWidth", .source = {13, 7}, .target = {0, 0, 26, 14},
+                  .clip = {0, 0, 40, 30}},
+        ScaleCase{.name = "NonIntegerFactor", .source = {10, 8}, .target = {2, 1, 16, 13},
+                  .clip = {0, 0, 40, 30}},
+        ScaleCase{.name = "Shrunk", .source = {64, 48}, .target = {0, 0, 40, 30},
+                  .clip = {0, 0, 40, 30}},
+        ScaleCase{.name = "ClipCutsThePicture", .source = {16, 12}, .target = {4, 3, 32, 24},
+                  .clip = {10, 7, 9, 5}},
+        ScaleCase{.name = "ClipOutsideThePicture", .source = {16, 12}, .target = {4, 3, 32, 24},
+                  .clip = {0, 0, 4, 30}},
+        ScaleCase{.name = "TargetBeyondTheScreen", .source = {16, 12}, .target = {20, 20, 32, 24},
+                  .clip = {0, 0, 40, 30}}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
 
 }  // namespace

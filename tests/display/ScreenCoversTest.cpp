@@ -102,11 +102,12 @@ TEST_F(ScreenCoversTest, ACoverPassesOnMovesAndTypedCharactersAndRefusesToClose)
         const char* passedOn;  // nullptr: nothing
     };
     const Key keys[] = {
-        {"a letter", Qt::Key_A, "a", "a"},
-        {"Escape", Qt::Key_Escape, "\x1b", "\x1b"},
-        {"Shift, no character", Qt::Key_Shift, "", nullptr},
-        {"an arrow, no character", Qt::Key_Left, "", nullptr},
-        {"Delete, despite its text", Qt::Key_Delete, "\x7f", nullptr},
+        {.name = "a letter", .key = Qt::Key_A, .text = "a", .passedOn = "a"},
+        {.name = "Escape", .key = Qt::Key_Escape, .text = "\x1b", .passedOn = "\x1b"},
+        {.name = "Shift, no character", .key = Qt::Key_Shift, .text = "", .passedOn = nullptr},
+        {.name = "an arrow, no character", .key = Qt::Key_Left, .text = "", .passedOn = nullptr},
+        {.name = "Delete, despite its text", .key = Qt::Key_Delete, .text = "\x7f",
+         .passedOn = nullptr},
     };
     for (const Key& key : keys) {
         SCOPED_TRACE(key.name);

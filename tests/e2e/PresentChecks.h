@@ -48,13 +48,13 @@ inline void ShowFrames(Application& app, SaverDisplay& display, int frames) {
 // did not take the present asked for (OpenGL or the raster painter).
 inline bool ShowPattern(Application& app, SaverWindow& form, bool openGL) {
     form.SetDisplayMode();
-    if (form.display->UsesOpenGL() != openGL) {
+    if (form.Display().UsesOpenGL() != openGL) {
         std::printf("present: expected %s\n", openGL ? "OpenGL" : "raster");
         return false;
     }
-    PaintPattern(form.display->Buffer());
+    PaintPattern(form.Display().Buffer());
     form.ShowAsMainForm();
-    ShowFrames(app, *form.display, 3);
+    ShowFrames(app, form.Display(), 3);
     return true;
 }
 

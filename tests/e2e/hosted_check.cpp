@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
 
     // 400 x 150: the picture 200 x 150 in the middle, bars of 100 beside.
     ResizeHost(app, host, form, {400, 150});
-    ShowFrames(app, *form.display, 3);
+    ShowFrames(app, form.Display(), 3);
     screen = Screen();
     ok &= Expect(screen, 150, 200, "left bar after a new size", IsBlack);
     ok &= Expect(screen, 205, 102, "buffer's top strip after a new size", IsGreen);

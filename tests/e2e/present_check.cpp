@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
     SaverWindow form(settings, run);
     if (!ShowPattern(app, form, openGL)) return 1;
     if (brokenShader) {
-        if (form.display->UsesOpenGL()) {
+        if (form.Display().UsesOpenGL()) {
             std::printf("present: still on OpenGL without a shader program\n");
             return 1;
         }
-        ShowFrames(app, *form.display, 3);  // now through the raster painter
+        ShowFrames(app, form.Display(), 3);  // now through the raster painter
     }
 
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();

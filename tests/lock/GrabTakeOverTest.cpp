@@ -51,9 +51,10 @@ TEST(GrabTakeOverTest, TheHolderIsEndedAndTheGrabTakenInOneStep) {
         bool named;  // the holding client is named at all
         bool taken;  // the new grab is held, and the old client ended
     } cases[] = {
-        {"the holder is still there", true, true, true},
-        {"its connection went: its number may be another's", false, true, false},
-        {"no client named", true, false, false},
+        {.name = "the holder is still there", .stillThere = true, .named = true, .taken = true},
+        {.name = "its connection went: its number may be another's", .stillThere = false,
+         .named = true, .taken = false},
+        {.name = "no client named", .stillThere = true, .named = false, .taken = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -195,9 +195,12 @@ TEST_F(LockMachineTest, ASaverThatCannotStartMeetsThePrompt) {
         int status;
         LockPhase whileTheBoxShows;
     } cases[] = {
-        {"no program to run", std::nullopt, Exited(127), LockPhase::StartingSaver},
-        {"its start-up box was answered", ClientPayload(9), Exited(1), LockPhase::SaverHolds},
-        {"no box can show", "", Exited(1), LockPhase::StartingSaver},
+        {.name = "no program to run", .report = std::nullopt, .status = Exited(127),
+         .whileTheBoxShows = LockPhase::StartingSaver},
+        {.name = "its start-up box was answered", .report = ClientPayload(9), .status = Exited(1),
+         .whileTheBoxShows = LockPhase::SaverHolds},
+        {.name = "no box can show", .report = "", .status = Exited(1),
+         .whileTheBoxShows = LockPhase::StartingSaver},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,7 +327,10 @@ TEST_F(LockMachineTest, ASaverThatWillNotEndIsKilled) {
         const char* name;
         bool unlocked;
         int exitCode;
-    } cases[] = {{"after the right password", true, 0}, {"after a signal", false, 1}};
+    } cases[] = {
+        {.name = "after the right password", .unlocked = true, .exitCode = 0},
+        {.name = "after a signal", .unlocked = false, .exitCode = 1},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeSides sides;

@@ -53,11 +53,11 @@ TEST(LockMessagesTest, ClientsAreFourBytesOrNone) {
         std::string payload;
         uint32_t client;
     } cases[] = {
-        {ClientPayload(0xffffffff), 0xffffffff},
-        {ClientPayload(1), 1},
-        {"", 0},
-        {"123", 0},
-        {"12345", 0},
+        {.payload = ClientPayload(0xffffffff), .client = 0xffffffff},
+        {.payload = ClientPayload(1), .client = 1},
+        {.payload = "", .client = 0},
+        {.payload = "123", .client = 0},
+        {.payload = "12345", .client = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload.size());

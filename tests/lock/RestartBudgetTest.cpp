@@ -31,10 +31,14 @@ TEST_P(RestartBudgetTest, GrantsAtMostThreeWithinAnyMinute) {
 INSTANTIATE_TEST_SUITE_P(
     Holder, RestartBudgetTest,
     ::testing::Values(
-        BudgetCase{"ThreeAtOnceThenRefused", {0, 0, 0, 0}, {true, true, true, false}, 3},
-        BudgetCase{"RefusedUntilTheFirstIsAMinuteOld", {0, 10, 20, 59, 60}, {true, true, true, false, true}, 3},
-        BudgetCase{"ARefusalIsNotCounted", {0, 1, 2, 3, 61}, {true, true, true, false, true}, 2},
-        BudgetCase{"SpreadOutNeverRefused", {0, 30, 60, 90, 120, 150}, {true, true, true, true, true, true}, 2}),
+        BudgetCase{.name = "ThreeAtOnceThenRefused", .at = {0, 0, 0, 0},
+                   .granted = {true, true, true, false}, .usedAtLast = 3},
+        BudgetCase{.name = "RefusedUntilTheFirstIsAMinuteOld", .at = {0, 10, 20, 59, 60},
+                   .granted = {true, true, true, false, true}, .usedAtLast = 3},
+        BudgetCase{.name = "ARefusalIsNotCounted", .at = {0, 1, 2, 3, 61},
+                   .granted = {true, true, true, false, true}, .usedAtLast = 2},
+        BudgetCase{.name = "SpreadOutNeverRefused", .at = {0, 30, 60, 90, 120, 150},
+                   .granted = {true, true, true, true, true, true}, .usedAtLast = 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -34,13 +34,20 @@ TEST_P(TypedPasswordEdits, KeepUtf8WholeCharacters) {
 INSTANTIATE_TEST_SUITE_P(
     Holder, TypedPasswordEdits,
     ::testing::Values(
-        EditCase{"Ascii", {U'a', U'B', U' ', U'1'}, "aB 1", 4},
-        EditCase{"EveryUtf8Length", {U'a', U'\u00e9', U'\u20ac', U'\U0001F600'}, "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", 4},
-        EditCase{"BackspaceTakesAWholeCharacter", {U'a', U'\u20ac', 0}, "a", 1},
-        EditCase{"BackspaceTakesAFourByteCharacter", {U'\U0001F600', 0, U'x'}, "x", 1},
-        EditCase{"BackspaceOnNothingDoesNothing", {0, 0, U'z'}, "z", 1},
-        EditCase{"ControlCharactersAreRefused", {U'\t', U'\n', 0x7f, 0x85, U'k'}, "k", 1},
-        EditCase{"NoCharactersAreRefused", {0xd800, 0xdfff, 0x110000, U'q'}, "q", 1}),
+        EditCase{.name = "Ascii", .edits = {U'a', U'B', U' ', U'1'}, .text = "aB 1",
+                 .characters = 4},
+        EditCase{.name = "EveryUtf8Length", .edits = {U'a', U'\u00e9', U'\u20ac', U'\U0001F600'},
+                 .text = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", .characters = 4},
+        EditCase{.name = "BackspaceTakesAWholeCharacter", .edits = {U'a', U'\u20ac', 0},
+                 .text = "a", .characters = 1},
+        EditCase{.name = "BackspaceTakesAFourByteCharacter", .edits = {U'\U0001F600', 0, U'x'},
+                 .text = "x", .characters = 1},
+        EditCase{.name = "BackspaceOnNothingDoesNothing", .edits = {0, 0, U'z'}, .text = "z",
+                 .characters = 1},
+        EditCase{.name = "ControlCharactersAreRefused", .edits = {U'\t', U'\n', 0x7f, 0x85, U'k'},
+                 .text = "k", .characters = 1},
+        EditCase{.name = "NoCharactersAreRefused", .edits = {0xd800, 0xdfff, 0x110000, U'q'},
+                 .text = "q", .characters = 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Utf8Case {
@@ -62,14 +69,14 @@ TEST_P(TypedPasswordUtf8, TakesWellFormedCharactersUpToTheFirstMalformedOne) {
 INSTANTIATE_TEST_SUITE_P(
     Holder, TypedPasswordUtf8,
     ::testing::Values(
-        Utf8Case{"EveryLength", "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", true,
-                 "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
-        Utf8Case{"Empty", "", false, ""},
-        Utf8Case{"ControlCharacterSkipped", "a\tb", true, "ab"},
-        Utf8Case{"CutShortAtTheEnd", "a\xe2\x82", true, "a"},
-        Utf8Case{"StrayContinuationByte", "a\x82" "b", true, "a"},
-        Utf8Case{"OverlongSlash", "\xc0\xaf", false, ""},
-        Utf8Case{"EncodedSurrogate", "\xed\xa0\x80", false, ""}),
+        Utf8Case{.name = "EveryLength", .input = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+                 .added = true, .text = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+        Utf8Case{.name = "Empty", .input = "", .added = false, .text = ""},
+        Utf8Case{.name = "ControlCharacterSkipped", .input = "a\tb", .added = true, .text = "ab"},
+        Utf8Case{.name = "CutShortAtTheEnd", .input = "a\xe2\x82", .added = true, .text = "a"},
+        Utf8Case{.name = "StrayContinuationByte", .input = "a\x82" "b", .added = true, .text = "a"},
+        Utf8Case{.name = "OverlongSlash", .input = "\xc0\xaf", .added = false, .text = ""},
+        Utf8Case{.name = "EncodedSurrogate", .input = "\xed\xa0\x80", .added = false, .text = ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TypedPassword, AFullTextTakesNothingMoreNotEvenPartOfACharacter) {

@@ -99,13 +99,14 @@ protected:
         form_ = std::make_unique<PasswordWindow>(settings_);
         form_->SetOwnerWindow(saver_.get());
         form_->Actions = {
-            [this] { ++exits_; },
-            [this] {
-                if (saveFails_) throw std::runtime_error("Failed to set data for 'Password'");
-                saved_.push_back(settings_);
-            },
-            [this] { ++graceArmed_; },
-            nullptr,
+            .ExitSaver = [this] { ++exits_; },
+            .SaveSettings =
+                [this] {
+                    if (saveFails_) throw std::runtime_error("Failed to set data for 'Password'");
+                    saved_.push_back(settings_);
+                },
+            .StartGracePeriod = [this] { ++graceArmed_; },
+            .AskHolder = nullptr,
         };
     }
     // Shows the window as the saver does, in the unlock mode.
@@ -222,9 +223,12 @@ TEST_P(PasswordUnlock, OkUnlocksOnlyWithTheStoredPassword) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PasswordUnlock,
-    ::testing::Values(UnlockCase{"NeverSetEmptyText", "", "", true},
-                      UnlockCase{"HashedItsPassword", kSesame, "Open Sesame", true},
-                      UnlockCase{"HashedOtherCase", kSesame, "open sesame", false}),
+    ::testing::Values(
+        UnlockCase{.name = "NeverSetEmptyText", .stored = "", .typed = "", .unlocks = true},
+        UnlockCase{.name = "HashedItsPassword", .stored = kSesame, .typed = "Open Sesame",
+                   .unlocks = true},
+        UnlockCase{.name = "HashedOtherCase", .stored = kSesame, .typed = "open sesame",
+                   .unlocks = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PasswordWindowTest, AFloodOfReturnsAndOksWhileACheckRunsStartsNoOtherCheck) {
@@ -308,10 +312,13 @@ TEST_P(RepeatedReturn, AnAutoRepeatedReturnStartsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, RepeatedReturn,
-    ::testing::Values(RepeatCase{"Edit", [](PasswordWindow& f) -> QWidget* { return f.passwordEdit; }},
-                      RepeatCase{"OkButton", [](PasswordWindow& f) -> QWidget* { return f.okButton; }},
-                      RepeatCase{"CancelButton",
-                                 [](PasswordWindow& f) -> QWidget* { return f.cancelButton; }}),
+    ::testing::Values(
+        RepeatCase{.name = "Edit",
+                   .target = [](PasswordWindow& f) -> QWidget* { return f.passwordEdit; }},
+        RepeatCase{.name = "OkButton",
+                   .target = [](PasswordWindow& f) -> QWidget* { return f.okButton; }},
+        RepeatCase{.name = "CancelButton",
+                   .target = [](PasswordWindow& f) -> QWidget* { return f.cancelButton; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A lock holder that records what it was asked and answers when the test
@@ -371,10 +378,15 @@ TEST_P(HolderVerdicts, TheHolderDecidesUnlessItEndedFirst) {
 // The holder's verdict stands even against the saver's own record.
 INSTANTIATE_TEST_SUITE_P(
     Verdicts, HolderVerdicts,
-    ::testing::Values(HolderCase{"Right", "the holder's own", HolderVerdict::Right, 0, true},
-                      HolderCase{"Wrong", "Open Sesame", HolderVerdict::Wrong, 0, false},
-                      HolderCase{"NoHolderRightText", "Open Sesame", HolderVerdict::NoHolder, 1, true},
-                      HolderCase{"NoHolderWrongText", "open sesame", HolderVerdict::NoHolder, 1, false}),
+    ::testing::Values(
+        HolderCase{.name = "Right", .typed = "the holder's own", .verdict = HolderVerdict::Right,
+                   .ownChecks = 0, .unlocks = true},
+        HolderCase{.name = "Wrong", .typed = "Open Sesame", .verdict = HolderVerdict::Wrong,
+                   .ownChecks = 0, .unlocks = false},
+        HolderCase{.name = "NoHolderRightText", .typed = "Open Sesame",
+                   .verdict = HolderVerdict::NoHolder, .ownChecks = 1, .unlocks = true},
+        HolderCase{.name = "NoHolderWrongText", .typed = "open sesame",
+                   .verdict = HolderVerdict::NoHolder, .ownChecks = 1, .unlocks = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PasswordWindowTest, AVerdictThatOutlivesTheWindowTouchesNothing) {
@@ -422,8 +434,9 @@ TEST_P(PasswordUnlockHides, CancelEscAndTheCloseBoxHideTheWindowAndKeepTheText) 
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, PasswordUnlockHides,
-    ::testing::Values(HideCase{kCancel, 1}, HideCase{kEsc, 1}, HideCase{kCloseBox, 0},
-                      HideCase{kAltF4, 0}),
+    ::testing::Values(
+        HideCase{.action = kCancel, .graceArmed = 1}, HideCase{.action = kEsc, .graceArmed = 1},
+        HideCase{.action = kCloseBox, .graceArmed = 0}, HideCase{.action = kAltF4, .graceArmed = 0}),
     [](const auto& info) { return std::string(info.param.action.name); });
 
 struct NewPasswordCase {
@@ -452,8 +465,9 @@ TEST_P(NewPassword, SetPasswordModeStoresTheTextAndEnds) {
 // The empty text becomes the empty password, which is still a setting to
 // save, with the requirement switched on.
 INSTANTIATE_TEST_SUITE_P(Texts, NewPassword,
-                         ::testing::Values(NewPasswordCase{"AText", "The Nirra"},
-                                           NewPasswordCase{"EmptyText", ""}),
+                         ::testing::Values(
+                             NewPasswordCase{.name = "AText", .text = "The Nirra"},
+                             NewPasswordCase{.name = "EmptyText", .text = ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class NewPasswordEnds : public PasswordWindowTest, public ::testing::WithParamInterface<Press> {};

@@ -34,14 +34,14 @@ struct Vector {
 };
 
 const std::vector<Vector> kVectors = {
-    {"rfc7914 passwd, 1 iteration", "passwd", 1,
-     "ea9590c466521904aacbdab71a1144c401211c8698556d40a1847a4037192c41"},
-    {"rfc7914 Password, 80000 iterations", "Password", 80000,
-     "dcbc5570822a10a88ae3e18f15e9a33638affc01ad3e83d8eda6de0b8b14b24f"},
-    {"the empty text", "", 1,
-     "c6b7413bebb763bda962e5d94e24327e07d4daa9e97c14ea4126ba4b7ccb0d16"},
-    {"UTF-8 letters and a blank", "p\xC3\xA4ss w\xC3\xB6rd", 2,
-     "80aa5aa93567d1ca82e81bf00648d9dbd6f194cef8cd03427a23104cb472d5b7"},
+    {.name = "rfc7914 passwd, 1 iteration", .password = "passwd", .count = 1,
+     .key = "ea9590c466521904aacbdab71a1144c401211c8698556d40a1847a4037192c41"},
+    {.name = "rfc7914 Password, 80000 iterations", .password = "Password", .count = 80000,
+     .key = "dcbc5570822a10a88ae3e18f15e9a33638affc01ad3e83d8eda6de0b8b14b24f"},
+    {.name = "the empty text", .password = "", .count = 1,
+     .key = "c6b7413bebb763bda962e5d94e24327e07d4daa9e97c14ea4126ba4b7ccb0d16"},
+    {.name = "UTF-8 letters and a blank", .password = "p\xC3\xA4ss w\xC3\xB6rd", .count = 2,
+     .key = "80aa5aa93567d1ca82e81bf00648d9dbd6f194cef8cd03427a23104cb472d5b7"},
 };
 
 TEST(CheckPassword, AcceptsKnownVectorsInLowerAndUpperCaseHex) {

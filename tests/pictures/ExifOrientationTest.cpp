@@ -121,14 +121,14 @@ struct Stored {
 };
 
 const Stored StoredPhotos[] = {
-    {1, {48, 32}, {Red, Blue, Lime, Yellow}},
-    {2, {48, 32}, {Blue, Red, Yellow, Lime}},
-    {3, {48, 32}, {Yellow, Lime, Blue, Red}},
-    {4, {48, 32}, {Lime, Yellow, Red, Blue}},
-    {5, {32, 48}, {Red, Lime, Blue, Yellow}},
-    {6, {32, 48}, {Blue, Yellow, Red, Lime}},
-    {7, {32, 48}, {Yellow, Blue, Lime, Red}},
-    {8, {32, 48}, {Lime, Red, Yellow, Blue}},
+    {.orientation = 1, .size = {48, 32}, .quarters = {Red, Blue, Lime, Yellow}},
+    {.orientation = 2, .size = {48, 32}, .quarters = {Blue, Red, Yellow, Lime}},
+    {.orientation = 3, .size = {48, 32}, .quarters = {Yellow, Lime, Blue, Red}},
+    {.orientation = 4, .size = {48, 32}, .quarters = {Lime, Yellow, Red, Blue}},
+    {.orientation = 5, .size = {32, 48}, .quarters = {Red, Lime, Blue, Yellow}},
+    {.orientation = 6, .size = {32, 48}, .quarters = {Blue, Yellow, Red, Lime}},
+    {.orientation = 7, .size = {32, 48}, .quarters = {Yellow, Blue, Lime, Red}},
+    {.orientation = 8, .size = {32, 48}, .quarters = {Lime, Red, Yellow, Blue}},
 };
 
 std::string Hex(QRgb colour) { return QString::number(colour, 16).toStdString(); }
@@ -147,10 +147,11 @@ void ExpectUpright(const QByteArray& file) {
     EXPECT_EQ(picture.format(), QImage::Format_RGB16);
     const int w = Upright.width(), h = Upright.height();
     const struct { const char* where; QPoint at; QRgb expected; } points[] = {
-        {"top left", {w / 4, h / 4}, UprightQuarters.topLeft},
-        {"top right", {w * 3 / 4, h / 4}, UprightQuarters.topRight},
-        {"bottom left", {w / 4, h * 3 / 4}, UprightQuarters.bottomLeft},
-        {"bottom right", {w * 3 / 4, h * 3 / 4}, UprightQuarters.bottomRight},
+        {.where = "top left", .at = {w / 4, h / 4}, .expected = UprightQuarters.topLeft},
+        {.where = "top right", .at = {w * 3 / 4, h / 4}, .expected = UprightQuarters.topRight},
+        {.where = "bottom left", .at = {w / 4, h * 3 / 4}, .expected = UprightQuarters.bottomLeft},
+        {.where = "bottom right", .at = {w * 3 / 4, h * 3 / 4},
+         .expected = UprightQuarters.bottomRight},
     };
     for (const auto& p : points) {
         const QRgb actual = picture.pixel(p.at);
@@ -179,11 +180,13 @@ TEST(ExifOrientationTest, TheTagIsFoundWhereCamerasPutIt) {
     QByteArray largest = Orientation(false, 6);
     largest.append(QByteArray(65533 - largest.size(), '\0'));
     const struct { const char* name; std::vector<QByteArray> segments; } cases[] = {
-        {"after the make and model",
-         {Exif(true, {{0x010f, Ascii, 4, 0}, {0x0110, Ascii, 4, 0}, {OrientationTag, Short, 1, 6}})}},
-        {"after an XMP segment", {QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 33),
-                                  Orientation(false, 6)}},
-        {"in a segment of 65535 bytes", {largest}},
+        {.name = "after the make and model",
+         .segments = {Exif(true, {{0x010f, Ascii, 4, 0},
+                                  {0x0110, Ascii, 4, 0},
+                                  {OrientationTag, Short, 1, 6}})}},
+        {.name = "after an XMP segment",
+         .segments = {QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 33), Orientation(false, 6)}},
+        {.name = "in a segment of 65535 bytes", .segments = {largest}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,20 +202,23 @@ TEST(ExifOrientationTest, TheTagIsFoundWhereCamerasPutIt) {
 // 16 (its type at 18, count at 20, value at 24).
 TEST(ExifOrientationTest, ADamagedSegmentIsIgnored) {
     const struct { const char* name; std::vector<std::pair<int, QByteArray>> patches; int cutTo; } cases[] = {
-        {"no Exif signature", {{0, "Exig"}}, 0},
-        {"unknown byte order", {{6, "IM"}}, 0},
-        {"no TIFF magic number", {{8, QByteArray("\x2b\x00", 2)}}, 0},
-        {"directory past the end", {{10, QByteArray("\xf0\xff\xff\x7f", 4)}}, 0},
-        {"directory offset wrapping around", {{10, QByteArray("\xfe\xff\xff\xff", 4)}}, 0},
-        {"more entries than the segment holds, none of them the orientation",
-         {{14, QByteArray("\xff\xff", 2)}, {16, QByteArray("\x13\x01", 2)}}, 0},
-        {"cut inside the orientation entry", {}, 6 + 8 + 2 + 9},
-        {"cut inside the header", {}, 6 + 5},
-        {"orientation 0", {{24, QByteArray("\x00\x00", 2)}}, 0},
-        {"orientation 9", {{24, QByteArray("\x09\x00", 2)}}, 0},
-        {"orientation 65535", {{24, QByteArray("\xff\xff", 2)}}, 0},
-        {"orientation of the wrong type", {{18, QByteArray("\x04\x00", 2)}}, 0},
-        {"two orientation values", {{20, QByteArray("\x02", 1)}}, 0},
+        {.name = "no Exif signature", .patches = {{0, "Exig"}}, .cutTo = 0},
+        {.name = "unknown byte order", .patches = {{6, "IM"}}, .cutTo = 0},
+        {.name = "no TIFF magic number", .patches = {{8, QByteArray("\x2b\x00", 2)}}, .cutTo = 0},
+        {.name = "directory past the end", .patches = {{10, QByteArray("\xf0\xff\xff\x7f", 4)}},
+         .cutTo = 0},
+        {.name = "directory offset wrapping around",
+         .patches = {{10, QByteArray("\xfe\xff\xff\xff", 4)}}, .cutTo = 0},
+        {.name = "more entries than the segment holds, none of them the orientation",
+         .patches = {{14, QByteArray("\xff\xff", 2)}, {16, QByteArray("\x13\x01", 2)}}, .cutTo = 0},
+        {.name = "cut inside the orientation entry", .patches = {}, .cutTo = 6 + 8 + 2 + 9},
+        {.name = "cut inside the header", .patches = {}, .cutTo = 6 + 5},
+        {.name = "orientation 0", .patches = {{24, QByteArray("\x00\x00", 2)}}, .cutTo = 0},
+        {.name = "orientation 9", .patches = {{24, QByteArray("\x09\x00", 2)}}, .cutTo = 0},
+        {.name = "orientation 65535", .patches = {{24, QByteArray("\xff\xff", 2)}}, .cutTo = 0},
+        {.name = "orientation of the wrong type", .patches = {{18, QByteArray("\x04\x00", 2)}},
+         .cutTo = 0},
+        {.name = "two orientation values", .patches = {{20, QByteArray("\x02", 1)}}, .cutTo = 0},
     };
     const Stored& upright = StoredPhotos[0];
     for (const auto& c : cases) {

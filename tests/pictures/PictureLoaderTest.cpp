@@ -107,15 +107,18 @@ TEST_F(PictureLoaderTest, LoadsByExtensionInAnyCase) {
     const QByteArray emf = EmptyEmf(), wmf = EmptyWmf();
     struct Case { const char* name; const QByteArray* bytes; int width; QImage::Format format; };
     const Case cases[] = {
-        {"a.JPG", &jpeg, 40, QImage::Format_RGB16},
-        {"b.jpg", &jpeg, 40, QImage::Format_RGB16},
-        {"c.JpEg", &jpeg, 40, QImage::Format_RGB16},
-        {"d.bmp", &bmp, 40, QImage::Format_RGB16},
-        {"e.DIB", &bmp, 40, QImage::Format_RGB16},
-        {"f.ico", &ico, 32, QImage::Format_ARGB32_Premultiplied},
-        {"name.with.dots.Jpg", &jpeg, 40, QImage::Format_RGB16},
-        {"g.EMF", &emf, 24, QImage::Format_ARGB32_Premultiplied},
-        {"h.wmf", &wmf, 24, QImage::Format_ARGB32_Premultiplied},
+        {.name = "a.JPG", .bytes = &jpeg, .width = 40, .format = QImage::Format_RGB16},
+        {.name = "b.jpg", .bytes = &jpeg, .width = 40, .format = QImage::Format_RGB16},
+        {.name = "c.JpEg", .bytes = &jpeg, .width = 40, .format = QImage::Format_RGB16},
+        {.name = "d.bmp", .bytes = &bmp, .width = 40, .format = QImage::Format_RGB16},
+        {.name = "e.DIB", .bytes = &bmp, .width = 40, .format = QImage::Format_RGB16},
+        {.name = "f.ico", .bytes = &ico, .width = 32,
+         .format = QImage::Format_ARGB32_Premultiplied},
+        {.name = "name.with.dots.Jpg", .bytes = &jpeg, .width = 40, .format = QImage::Format_RGB16},
+        {.name = "g.EMF", .bytes = &emf, .width = 24,
+         .format = QImage::Format_ARGB32_Premultiplied},
+        {.name = "h.wmf", .bytes = &wmf, .width = 24,
+         .format = QImage::Format_ARGB32_Premultiplied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,25 +149,39 @@ TEST_F(PictureLoaderTest, EachFailureHasItsOwnMessage) {
     std::filesystem::create_directory(dir.filePath("folder.jpg").toStdString());
     struct Case { const char* name; QByteArray bytes; bool write; const char* errorClass; std::string message; };
     const Case cases[] = {
-        {"picture.Png", jpeg, true, "EInvalidGraphic", "Unknown picture file extension (.Png)"},
-        {"no_extension", jpeg, true, "EInvalidGraphic", "Unknown picture file extension (.)"},
-        {"missing.jpg", {}, false, "EFOpenError",
-         "Cannot open file \"" + missing + "\". No such file or directory"},
-        {"folder.jpg", {}, false, "EFOpenError",
-         "Cannot open file \"" + dir.filePath("folder.jpg").toStdString() + "\". Is a directory"},
-        {"empty.jpg", {}, true, "EJPEG", JpegErrorText(JERR_INPUT_EMPTY)},
-        {"header_only.jpg", jpeg.left(2), true, "EJPEG", JpegErrorText(JERR_NO_IMAGE)},
-        {"cut_in_header.jpg", jpeg.left(100), true, "EJPEG", JpegErrorText(JERR_NO_IMAGE)},
-        {"not_a_jpeg.jpg", bmp, true, "EJPEG", JpegErrorText(JERR_NO_SOI)},
-        {"huge.jpg", WithJpegSize(jpeg, 65000, 65000), true, "EOutOfMemory", "Out of memory"},
-        {"huge.bmp", WithBitmapSize(bmp, 30000, 30000), true, "EOutOfMemory", "Out of memory"},
-        {"empty.bmp", {}, true, "EInvalidGraphic", "Bitmap image is not valid"},
-        {"garbage.bmp", QByteArray("BM") + QByteArray(200, '\x7f'), true, "EInvalidGraphic",
-         "Bitmap image is not valid"},
-        {"cut.dib", bmp.left(40), true, "EInvalidGraphic", "Bitmap image is not valid"},
-        {"garbage.ico", QByteArray(64, '\x01'), true, "EInvalidGraphic", "Icon image is not valid"},
-        {"drawing.WMF", jpeg, true, "EInvalidGraphic", "Metafile is not valid"},
-        {"cut.emf", EmptyEmf().left(100), true, "EInvalidGraphic", "Metafile is not valid"},
+        {.name = "picture.Png", .bytes = jpeg, .write = true, .errorClass = "EInvalidGraphic",
+         .message = "Unknown picture file extension (.Png)"},
+        {.name = "no_extension", .bytes = jpeg, .write = true, .errorClass = "EInvalidGraphic",
+         .message = "Unknown picture file extension (.)"},
+        {.name = "missing.jpg", .bytes = {}, .write = false, .errorClass = "EFOpenError",
+         .message = "Cannot open file \"" + missing + "\". No such file or directory"},
+        {.name = "folder.jpg", .bytes = {}, .write = false, .errorClass = "EFOpenError",
+         .message = "Cannot open file \"" + dir.filePath("folder.jpg").toStdString() +
+                    "\". Is a directory"},
+        {.name = "empty.jpg", .bytes = {}, .write = true, .errorClass = "EJPEG",
+         .message = JpegErrorText(JERR_INPUT_EMPTY)},
+        {.name = "header_only.jpg", .bytes = jpeg.left(2), .write = true, .errorClass = "EJPEG",
+         .message = JpegErrorText(JERR_NO_IMAGE)},
+        {.name = "cut_in_header.jpg", .bytes = jpeg.left(100), .write = true, .errorClass = "EJPEG",
+         .message = JpegErrorText(JERR_NO_IMAGE)},
+        {.name = "not_a_jpeg.jpg", .bytes = bmp, .write = true, .errorClass = "EJPEG",
+         .message = JpegErrorText(JERR_NO_SOI)},
+        {.name = "huge.jpg", .bytes = WithJpegSize(jpeg, 65000, 65000), .write = true,
+         .errorClass = "EOutOfMemory", .message = "Out of memory"},
+        {.name = "huge.bmp", .bytes = WithBitmapSize(bmp, 30000, 30000), .write = true,
+         .errorClass = "EOutOfMemory", .message = "Out of memory"},
+        {.name = "empty.bmp", .bytes = {}, .write = true, .errorClass = "EInvalidGraphic",
+         .message = "Bitmap image is not valid"},
+        {.name = "garbage.bmp", .bytes = QByteArray("BM") + QByteArray(200, '\x7f'), .write = true,
+         .errorClass = "EInvalidGraphic", .message = "Bitmap image is not valid"},
+        {.name = "cut.dib", .bytes = bmp.left(40), .write = true, .errorClass = "EInvalidGraphic",
+         .message = "Bitmap image is not valid"},
+        {.name = "garbage.ico", .bytes = QByteArray(64, '\x01'), .write = true,
+         .errorClass = "EInvalidGraphic", .message = "Icon image is not valid"},
+        {.name = "drawing.WMF", .bytes = jpeg, .write = true, .errorClass = "EInvalidGraphic",
+         .message = "Metafile is not valid"},
+        {.name = "cut.emf", .bytes = EmptyEmf().left(100), .write = true,
+         .errorClass = "EInvalidGraphic", .message = "Metafile is not valid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,9 +213,11 @@ TEST_F(PictureLoaderTest, OnlyRegularFilesOfAPicturesSizeAreRead) {
     std::filesystem::resize_file(huge, 300ull * 1024 * 1024);
     struct Case { std::string path; const char* errorClass; std::string message; };
     const Case cases[] = {
-        {fifo, "EFOpenError", "Cannot open file \"" + fifo + "\". Invalid argument"},
-        {zero, "EFOpenError", "Cannot open file \"" + zero + "\". Invalid argument"},
-        {huge, "EOutOfMemory", "Out of memory"},
+        {.path = fifo, .errorClass = "EFOpenError",
+         .message = "Cannot open file \"" + fifo + "\". Invalid argument"},
+        {.path = zero, .errorClass = "EFOpenError",
+         .message = "Cannot open file \"" + zero + "\". Invalid argument"},
+        {.path = huge, .errorClass = "EOutOfMemory", .message = "Out of memory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

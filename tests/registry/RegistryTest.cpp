@@ -45,21 +45,29 @@ TEST_F(RegistryTest, ReadsFollowTheStoredTypeAndSize) {
     };
     const std::string dword("\x04\x03\x02\x01", 4);
     const Case cases[] = {
-        {"dword", RegDataType::Integer, dword, "16909060", "Invalid data type for 'dword'"},
-        {"short dword", RegDataType::Integer, std::string("\xff\x01", 2), "511",
-         "Invalid data type for 'short dword'"},
-        {"negative", RegDataType::Integer, "\xfe\xff\xff\xff", "-2", "Invalid data type for 'negative'"},
-        {"long dword", RegDataType::Integer, dword + dword, "Failed to get data for 'long dword'",
-         "Invalid data type for 'long dword'"},
-        {"text of 3", RegDataType::String, std::string("abc\0", 4), "Invalid data type for 'text of 3'", "abc"},
-        {"text of 4", RegDataType::String, std::string("abcd\0", 5), "Failed to get data for 'text of 4'", "abcd"},
-        {"inner zero", RegDataType::String, std::string("ab\0cd\0", 6), "Failed to get data for 'inner zero'", "ab"},
-        {"no data", RegDataType::String, "", "Invalid data type for 'no data'", ""},
-        {"expand", RegDataType::ExpandString, std::string("%HOME%\0", 7), "Failed to get data for 'expand'",
-         "%HOME%"},
-        {"binary", RegDataType::Binary, "\x01\x00\x00\x00", "Invalid data type for 'binary'",
-         "Invalid data type for 'binary'"},
-        {"empty binary", RegDataType::Binary, "", "Invalid data type for 'empty binary'", ""},
+        {.name = "dword", .type = RegDataType::Integer, .data = dword, .integer = "16909060",
+         .text = "Invalid data type for 'dword'"},
+        {.name = "short dword", .type = RegDataType::Integer, .data = std::string("\xff\x01", 2),
+         .integer = "511", .text = "Invalid data type for 'short dword'"},
+        {.name = "negative", .type = RegDataType::Integer, .data = "\xfe\xff\xff\xff",
+         .integer = "-2", .text = "Invalid data type for 'negative'"},
+        {.name = "long dword", .type = RegDataType::Integer, .data = dword + dword,
+         .integer = "Failed to get data for 'long dword'",
+         .text = "Invalid data type for 'long dword'"},
+        {.name = "text of 3", .type = RegDataType::String, .data = std::string("abc\0", 4),
+         .integer = "Invalid data type for 'text of 3'", .text = "abc"},
+        {.name = "text of 4", .type = RegDataType::String, .data = std::string("abcd\0", 5),
+         .integer = "Failed to get data for 'text of 4'", .text = "abcd"},
+        {.name = "inner zero", .type = RegDataType::String, .data = std::string("ab\0cd\0", 6),
+         .integer = "Failed to get data for 'inner zero'", .text = "ab"},
+        {.name = "no data", .type = RegDataType::String, .data = "",
+         .integer = "Invalid data type for 'no data'", .text = ""},
+        {.name = "expand", .type = RegDataType::ExpandString, .data = std::string("%HOME%\0", 7),
+         .integer = "Failed to get data for 'expand'", .text = "%HOME%"},
+        {.name = "binary", .type = RegDataType::Binary, .data = "\x01\x00\x00\x00",
+         .integer = "Invalid data type for 'binary'", .text = "Invalid data type for 'binary'"},
+        {.name = "empty binary", .type = RegDataType::Binary, .data = "",
+         .integer = "Invalid data type for 'empty binary'", .text = ""},
     };
     {
         Registry registry;
@@ -301,36 +309,37 @@ bool MakeFile(const std::string& path, fs::perms mode) {
 }
 
 const OwnershipCase kOwnerships[] = {
-    {"folder open to everyone", [](auto& folder, auto&) { return MakeFolder(folder, fs::perms::all); },
-     nullptr},
-    {"folder readable by the group",
-     [](auto& folder, auto&) {
+    {.name = "folder open to everyone",
+     .make = [](auto& folder, auto&) { return MakeFolder(folder, fs::perms::all); },
+     .refusal = nullptr},
+    {.name = "folder readable by the group",
+     .make = [](auto& folder, auto&) {
          return MakeFolder(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
      },
-     nullptr},
-    {"file open to everyone",
-     [](auto& folder, auto& file) {
+     .refusal = nullptr},
+    {.name = "file open to everyone",
+     .make = [](auto& folder, auto& file) {
          return MakeFolder(folder, fs::perms::owner_all) && MakeFile(file, fs::perms::all);
      },
-     nullptr},
-    {"folder of another user",
-     [](auto& folder, auto&) {
+     .refusal = nullptr},
+    {.name = "folder of another user",
+     .make = [](auto& folder, auto&) {
          return MakeFolder(folder, fs::perms::all) && chown(folder.c_str(), kOtherUser, kOtherUser) == 0;
      },
-     "the folder '{folder}' belongs to another user (uid 65534)"},
-    {"file of another user",
-     [](auto& folder, auto& file) {
+     .refusal = "the folder '{folder}' belongs to another user (uid 65534)"},
+    {.name = "file of another user",
+     .make = [](auto& folder, auto& file) {
          return MakeFolder(folder, fs::perms::owner_all) && MakeFile(file, fs::perms::owner_read | fs::perms::owner_write) &&
                 chown(file.c_str(), kOtherUser, kOtherUser) == 0;
      },
-     "it is not a regular file of the current user"},
-    {"journal of another user",
-     [](auto& folder, auto& file) {
+     .refusal = "it is not a regular file of the current user"},
+    {.name = "journal of another user",
+     .make = [](auto& folder, auto& file) {
          const std::string journal = file + "-journal";
          return MakeFolder(folder, fs::perms::owner_all) && MakeFile(journal, fs::perms::all) &&
                 chown(journal.c_str(), kOtherUser, kOtherUser) == 0;
      },
-     "its journal '{file}-journal' is not a regular file of the current user"},
+     .refusal = "its journal '{file}-journal' is not a regular file of the current user"},
 };
 
 void PrintTo(const OwnershipCase& row, std::ostream* out) { *out << row.name; }
@@ -403,9 +412,12 @@ TEST_F(RegistryTest, ForeignOrDamagedFilesAreLeftAsTheyAre) {
         std::function<void()> make;
         const char* words;
     } cases[] = {
-        {"text file", [&] { std::ofstream(path) << "my notes\n"; }, "is damaged and was left as it is"},
-        {"foreign database", foreignDatabase, "is not a registry file and was left as it is"},
-        {"damaged header", damagedDatabase, "is damaged and was left as it is"},
+        {.name = "text file", .make = [&] { std::ofstream(path) << "my notes\n"; },
+         .words = "is damaged and was left as it is"},
+        {.name = "foreign database", .make = foreignDatabase,
+         .words = "is not a registry file and was left as it is"},
+        {.name = "damaged header", .make = damagedDatabase,
+         .words = "is damaged and was left as it is"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

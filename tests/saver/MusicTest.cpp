@@ -67,17 +67,20 @@ protected:
     // any other by its full path, which no table expects.
     MusicPlayerActions Player() {
         return {
-            [this](const std::string& fileName) {
-                std::string files;
-                for (const std::string& name : FilesHere()) files += (files.empty() ? "" : " ") + name;
-                const std::string prefix = Here("");
-                const bool inFolder = fileName.rfind(prefix, 0) == 0;
-                const std::string shown = inFolder ? fileName.substr(prefix.size()) : fileName;
-                requests.push_back("open " + shown + " [" + files + "]");
-                if (openFails) throw EMCIDeviceError("Unrecognized audio format");
-            },
-            [this] { requests.push_back("rewind"); },
-            [this] { requests.push_back("play"); },
+            .Open =
+                [this](const std::string& fileName) {
+                    std::string files;
+                    for (const std::string& name : FilesHere()) {
+                        files += (files.empty() ? "" : " ") + name;
+                    }
+                    const std::string prefix = Here("");
+                    const bool inFolder = fileName.rfind(prefix, 0) == 0;
+                    const std::string shown = inFolder ? fileName.substr(prefix.size()) : fileName;
+                    requests.push_back("open " + shown + " [" + files + "]");
+                    if (openFails) throw EMCIDeviceError("Unrecognized audio format");
+                },
+            .Rewind = [this] { requests.push_back("rewind"); },
+            .Play = [this] { requests.push_back("play"); },
         };
     }
 
@@ -108,13 +111,17 @@ std::vector<std::string> Times(int count, const std::vector<std::string>& reques
 
 INSTANTIATE_TEST_SUITE_P(, MusicModes, ::testing::Values(
     // Never: nothing is extracted or opened, whatever arrives.
-    MusicCase{"Never", 0, {"a.wav", "b.mid"}, 2, {}, {}},
+    MusicCase{.name = "Never", .music = 0, .songs = {"a.wav", "b.mid"}, .notifications = 2,
+              .requests = {}, .filesLeft = {}},
     // Play once: one song; its end deletes nothing and starts nothing.
-    MusicCase{"PlayOnce", 1, {"a.wav"}, 3, kPlayA, {"a.wav"}},
+    MusicCase{.name = "PlayOnce", .music = 1, .songs = {"a.wav"}, .notifications = 3,
+              .requests = kPlayA, .filesLeft = {"a.wav"}},
     // Repeatedly, with a list of one: that song every time.
-    MusicCase{"Repeatedly", 2, {"a.wav"}, 3, Times(4, kPlayA), {"a.wav"}},
+    MusicCase{.name = "Repeatedly", .music = 2, .songs = {"a.wav"}, .notifications = 3,
+              .requests = Times(4, kPlayA), .filesLeft = {"a.wav"}},
     // Every mode above 2 repeats.
-    MusicCase{"Mode7Repeats", 7, {"b.mid"}, 2, Times(3, kPlayB), {"b.mid"}}),
+    MusicCase{.name = "Mode7Repeats", .music = 7, .songs = {"b.mid"}, .notifications = 2,
+              .requests = Times(3, kPlayB), .filesLeft = {"b.mid"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each end deletes the finished song before the next is extracted, so

@@ -76,10 +76,14 @@ TEST_F(OrbitFrameTest, LaterPicturesCoverEarlierOnes) {
 TEST_F(OrbitFrameTest, PicturesAreClippedAtEveryEdge) {
     struct Case { const char* edge; int x, y; int bufferX, bufferY, pictureX, pictureY; };
     const Case cases[] = {
-        {"left and top", -5, -7, 0, 0, 5, 7},
-        {"right", 60, 20, 63, 20, 3, 0},
-        {"bottom", 20, 40, 20, 47, 0, 7},
-        {"right and bottom", 55, 45, 63, 47, 8, 2},
+        {.edge = "left and top", .x = -5, .y = -7, .bufferX = 0, .bufferY = 0, .pictureX = 5,
+         .pictureY = 7},
+        {.edge = "right", .x = 60, .y = 20, .bufferX = 63, .bufferY = 20, .pictureX = 3,
+         .pictureY = 0},
+        {.edge = "bottom", .x = 20, .y = 40, .bufferX = 20, .bufferY = 47, .pictureX = 0,
+         .pictureY = 7},
+        {.edge = "right and bottom", .x = 55, .y = 45, .bufferX = 63, .bufferY = 47, .pictureX = 8,
+         .pictureY = 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edge);
@@ -130,13 +134,13 @@ TEST_F(OrbitFrameTest, BlackWhereverTheBackgroundLeavesAGap) {
     }
     struct Case { const char* what; QImage picture; int x, y; };
     const Case cases[] = {
-        {"covers the buffer", Solid(70, 50, Grey), -3, -4},
-        {"gap on the left", Solid(70, 50, Grey), 5, 0},
-        {"gap at the top", Solid(70, 50, Grey), 0, 6},
-        {"gaps right and bottom", Solid(40, 30, Grey), -10, -10},
-        {"inside, gaps all round", Solid(20, 20, Grey), 20, 10},
-        {"wholly outside", Solid(20, 20, Grey), 100, 100},
-        {"transparent hole", holed, -3, -4},
+        {.what = "covers the buffer", .picture = Solid(70, 50, Grey), .x = -3, .y = -4},
+        {.what = "gap on the left", .picture = Solid(70, 50, Grey), .x = 5, .y = 0},
+        {.what = "gap at the top", .picture = Solid(70, 50, Grey), .x = 0, .y = 6},
+        {.what = "gaps right and bottom", .picture = Solid(40, 30, Grey), .x = -10, .y = -10},
+        {.what = "inside, gaps all round", .picture = Solid(20, 20, Grey), .x = 20, .y = 10},
+        {.what = "wholly outside", .picture = Solid(20, 20, Grey), .x = 100, .y = 100},
+        {.what = "transparent hole", .picture = holed, .x = -3, .y = -4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,17 +15,19 @@ class PictureChangesTest : public ::testing::Test {
 protected:
     PictureChangeActions Actions() {
         return {
-            [this] {
-                if (picks_.empty()) throw std::runtime_error("no pick scripted");
-                std::string name = picks_.front();
-                picks_.pop_front();
-                return name;
-            },
-            [this](const std::string& name) { deleted_.push_back(name); },
-            [this](int slot, const std::string& name) {
-                if (failLoad_) throw std::runtime_error("load failed");
-                loaded_.push_back(std::to_string(slot) + ":" + name);
-            },
+            .Pick =
+                [this] {
+                    if (picks_.empty()) throw std::runtime_error("no pick scripted");
+                    std::string name = picks_.front();
+                    picks_.pop_front();
+                    return name;
+                },
+            .DeleteTemp = [this](const std::string& name) { deleted_.push_back(name); },
+            .Load =
+                [this](int slot, const std::string& name) {
+                    if (failLoad_) throw std::runtime_error("load failed");
+                    loaded_.push_back(std::to_string(slot) + ":" + name);
+                },
         };
     }
 
@@ -73,12 +75,12 @@ TEST_F(PictureChangesTest, WhatWasDoneStaysDoneWhenAStepFails) {
 TEST(PictureChangesFewNames, AChangeAlwaysEndsAndAvoidsAsManyRecentNamesAsItCan) {
     struct Case { NameList pictures; size_t avoided; };
     const Case cases[] = {
-        {{"x.jpg"}, 0},
-        {{"x.jpg", "x.jpg", "x.jpg"}, 0},
-        {{"x.jpg", "y.jpg"}, 1},
-        {{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, 3},
-        {{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "a.jpg"}, 3},
-        {{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}, 4},
+        {.pictures = {"x.jpg"}, .avoided = 0},
+        {.pictures = {"x.jpg", "x.jpg", "x.jpg"}, .avoided = 0},
+        {.pictures = {"x.jpg", "y.jpg"}, .avoided = 1},
+        {.pictures = {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, .avoided = 3},
+        {.pictures = {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "a.jpg"}, .avoided = 3},
+        {.pictures = {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}, .avoided = 4},
     };
     std::mt19937 random(7);
     for (const Case& c : cases) {
@@ -87,9 +89,9 @@ TEST(PictureChangesFewNames, AChangeAlwaysEndsAndAvoidsAsManyRecentNamesAsItCan)
         PictureChanges changes;
         std::vector<std::string> accepted;
         PictureChangeActions actions{
-            [&] { return c.pictures[random() % c.pictures.size()]; },
-            [](const std::string&) {},
-            [&](int, const std::string& name) { accepted.push_back(name); },
+            .Pick = [&] { return c.pictures[random() % c.pictures.size()]; },
+            .DeleteTemp = [](const std::string&) {},
+            .Load = [&](int, const std::string& name) { accepted.push_back(name); },
         };
         for (int i = 0; i < 200; ++i) changes.ChangePicture(c.pictures, actions);
         ASSERT_EQ(accepted.size(), 200u);

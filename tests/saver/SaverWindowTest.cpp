@@ -41,31 +41,37 @@ protected:
 };
 
 TEST_F(SaverWindowTest, ComponentsAtCreation) {
-    EXPECT_FALSE(form->frameTimer->Enabled());
-    EXPECT_EQ(form->frameTimer->Interval(), 1);
-    EXPECT_TRUE(form->frameTimer->ActiveOnly());
+    EXPECT_FALSE(form->Frames().Enabled());
+    EXPECT_EQ(form->Frames().Interval(), 1);
+    EXPECT_TRUE(form->Frames().ActiveOnly());
     // The grace period: two seconds to the millisecond, off until the
     // start-up enables it.
-    EXPECT_EQ(form->graceTimer->Interval(), 2000);
-    EXPECT_EQ(form->graceTimer->Type(), Qt::PreciseTimer);
-    EXPECT_FALSE(form->graceTimer->Enabled());
-    EXPECT_FALSE(form->display->Initialized());
-    EXPECT_TRUE(form->display->hasMouseTracking());
-    EXPECT_EQ(form->display->cursor().shape(), Qt::BlankCursor);
-    EXPECT_TRUE(form->pictureSlots[0].Empty());
-    EXPECT_TRUE(form->backgroundSlot.Empty());
+    EXPECT_EQ(form->GraceTimer().Interval(), 2000);
+    EXPECT_EQ(form->GraceTimer().Type(), Qt::PreciseTimer);
+    EXPECT_FALSE(form->GraceTimer().Enabled());
+    EXPECT_FALSE(form->Display().Initialized());
+    EXPECT_TRUE(form->Display().hasMouseTracking());
+    EXPECT_EQ(form->Display().cursor().shape(), Qt::BlankCursor);
+    EXPECT_TRUE(form->PictureSlots()[0].Empty());
+    EXPECT_TRUE(form->BackgroundSlot().Empty());
     EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 TEST_F(SaverWindowTest, DisplayModeSetsTheBufferSize) {
     struct Case { int screenMode; int width, height; };
-    const Case cases[] = {{0, 640, 480}, {1, 800, 600}, {2, 1024, 768}, {3, 640, 480}, {255, 640, 480}};
+    const Case cases[] = {
+        {.screenMode = 0, .width = 640, .height = 480},
+        {.screenMode = 1, .width = 800, .height = 600},
+        {.screenMode = 2, .width = 1024, .height = 768},
+        {.screenMode = 3, .width = 640, .height = 480},
+        {.screenMode = 255, .width = 640, .height = 480},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screenMode);
         settings.ScreenMode = static_cast<uint8_t>(c.screenMode);
         form->SetDisplayMode();
-        SaverDisplay& display = *form->display;
+        SaverDisplay& display = form->Display();
         ASSERT_TRUE(display.Initialized());
         EXPECT_EQ(display.ScreenWidth(), c.width);
         EXPECT_EQ(display.ScreenHeight(), c.height);
@@ -85,17 +91,17 @@ TEST_F(SaverWindowTest, FrameAdvancesWhileHiddenButDrawsOnlyWhenShown) {
     form->SetDisplayMode();
     QImage red(10, 10, QImage::Format_RGB16);
     red.fill(0xf800);
-    form->pictureSlots[0].Assign(red);
+    form->SetPicture(0, red);
 
     form->OnFrame();  // hidden: nothing can be drawn
     EXPECT_EQ(Orbit.CentreX, 320);
     EXPECT_EQ(Orbit.SlotX[0], 320 + 224 - 5);
-    EXPECT_EQ(Pixel(form->display->Buffer(), Orbit.SlotX[0], Orbit.SlotY[0]), 0);
+    EXPECT_EQ(Pixel(form->Display().Buffer(), Orbit.SlotX[0], Orbit.SlotY[0]), 0);
 
     form->ShowAsMainForm();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->OnFrame();
-    EXPECT_EQ(Pixel(form->display->Buffer(), Orbit.SlotX[0], Orbit.SlotY[0]), 0xf800);
+    EXPECT_EQ(Pixel(form->Display().Buffer(), Orbit.SlotX[0], Orbit.SlotY[0]), 0xf800);
 }
 
 // The parts of the start-up that wait for the first frame run once a frame
@@ -146,42 +152,44 @@ TEST_F(SaverWindowTest, PaintRestoresTheDisplayToBlack) {
     form->SetDisplayMode();
     form->ShowAsMainForm();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->display->Buffer().fill(0xffff);
+    form->Display().Buffer().fill(0xffff);
     form->OnWindowPaint();
-    EXPECT_EQ(Pixel(form->display->Buffer(), 100, 100), 0);
+    EXPECT_EQ(Pixel(form->Display().Buffer(), 100, 100), 0);
 }
 
 TEST_F(SaverWindowTest, TypedCharactersOnTheDrawingAreaReachOnlyItsHandler) {
     std::vector<std::string> typed;
     int formKeys = 0;
-    form->display->OnKeyPress = [&](const std::string& text) { typed.push_back(text); };
+    SaverDisplay& display = form->Display();
+    display.OnKeyPress = [&](const std::string& text) { typed.push_back(text); };
     form->OnWindowKeyDown = [&](int) { ++formKeys; };
     form->OnWindowKeyPress = [&](const std::string&) { ++formKeys; };
     form->ShowAsMainForm();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    ASSERT_EQ(QApplication::focusWidget(), form->display);
+    ASSERT_EQ(QApplication::focusWidget(), &display);
 
-    QTest::keyClick(form->display, Qt::Key_A);
-    QTest::keyClick(form->display, Qt::Key_Return);
-    QTest::keyClick(form->display, Qt::Key_Escape);
-    QTest::keyClick(form->display, Qt::Key_Tab);
-    QTest::keyClick(form->display, Qt::Key_Shift);   // types nothing
-    QTest::keyClick(form->display, Qt::Key_Left);    // types nothing
-    QTest::keyClick(form->display, Qt::Key_Delete);  // types nothing
+    QTest::keyClick(&display, Qt::Key_A);
+    QTest::keyClick(&display, Qt::Key_Return);
+    QTest::keyClick(&display, Qt::Key_Escape);
+    QTest::keyClick(&display, Qt::Key_Tab);
+    QTest::keyClick(&display, Qt::Key_Shift);   // types nothing
+    QTest::keyClick(&display, Qt::Key_Left);    // types nothing
+    QTest::keyClick(&display, Qt::Key_Delete);  // types nothing
     EXPECT_EQ(typed, (std::vector<std::string>{"a", "\r", "\x1b", "\t"}));
     EXPECT_EQ(formKeys, 0);
-    EXPECT_EQ(QApplication::focusWidget(), form->display);
+    EXPECT_EQ(QApplication::focusWidget(), &display);
 }
 
 TEST_F(SaverWindowTest, MouseMovesOverTheDrawingAreaReachItsHandler) {
     int moves = 0;
     int formMoves = 0;
-    form->display->OnMouseMove = [&] { ++moves; };
+    SaverDisplay& display = form->Display();
+    display.OnMouseMove = [&] { ++moves; };
     form->OnWindowMouseMove = [&] { ++formMoves; };
     form->ShowAsMainForm();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QTest::mouseMove(form->display, QPoint(10, 10));
-    QTest::mouseMove(form->display, QPoint(20, 30));
+    QTest::mouseMove(&display, QPoint(10, 10));
+    QTest::mouseMove(&display, QPoint(20, 30));
     EXPECT_GE(moves, 1);
     EXPECT_EQ(formMoves, 0);
 }
@@ -228,9 +236,9 @@ TEST_P(BackgroundChangeTest, LoadsAndDeletesItsExtractedFile) {
     EXPECT_EQ(run.CurrentBackgroundFile, (folder / "wall.bmp").string());
     EXPECT_FALSE(fs::exists(folder / "wall.bmp"));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return form->backgroundSlot.Width() == 8 || !reports.empty(); }, 10000));
+        [&] { return form->BackgroundSlot().Width() == 8 || !reports.empty(); }, 10000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->backgroundSlot.Width(), c.width);
+    EXPECT_EQ(form->BackgroundSlot().Width(), c.width);
     EXPECT_EQ(reports, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
 
     SetMessageBoxHook(previous);
@@ -239,8 +247,10 @@ TEST_P(BackgroundChangeTest, LoadsAndDeletesItsExtractedFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backgrounds, BackgroundChangeTest,
-    ::testing::Values(BackgroundCase{"Bitmap", true, 8, nullptr},
-                      BackgroundCase{"Damaged", false, 0, "Bitmap image is not valid."}),
+    ::testing::Values(
+        BackgroundCase{.name = "Bitmap", .valid = true, .width = 8, .report = nullptr},
+        BackgroundCase{
+            .name = "Damaged", .valid = false, .width = 0, .report = "Bitmap image is not valid."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -85,14 +85,14 @@ TEST_F(StartSaverTest, LoadsListsFillsEverySlotAndArmsTheTimers) {
     EXPECT_EQ(settings_.PicChangeSpeed, 5000) << "the second load reads the defaults the first wrote";
     EXPECT_EQ(run_.pictures, (NameList{"a.bmp", "b.bmp", "c.bmp", "d.bmp"}));
     EXPECT_EQ(run_.backgrounds, NameList{"wall.bmp"});
-    for (const PictureSlot& slot : window_->pictureSlots) EXPECT_EQ(slot.Width(), 8);
-    EXPECT_EQ(window_->backgroundSlot.Width(), 8);
-    EXPECT_TRUE(window_->frameTimer->Enabled());
-    EXPECT_TRUE(window_->graceTimer->Enabled());
-    EXPECT_TRUE(window_->pictureChangeTimer->Enabled());
-    EXPECT_EQ(window_->pictureChangeTimer->Interval(), 5000);
-    EXPECT_TRUE(window_->backgroundChangeTimer->Enabled());
-    EXPECT_EQ(window_->backgroundChangeTimer->Interval(), 50000);
+    for (const PictureSlot& slot : window_->PictureSlots()) EXPECT_EQ(slot.Width(), 8);
+    EXPECT_EQ(window_->BackgroundSlot().Width(), 8);
+    EXPECT_TRUE(window_->Frames().Enabled());
+    EXPECT_TRUE(window_->GraceTimer().Enabled());
+    EXPECT_TRUE(window_->PictureChangeTimer().Enabled());
+    EXPECT_EQ(window_->PictureChangeTimer().Interval(), 5000);
+    EXPECT_TRUE(window_->BackgroundChangeTimer().Enabled());
+    EXPECT_EQ(window_->BackgroundChangeTimer().Interval(), 50000);
     EXPECT_TRUE(fs::is_empty(work_)) << "every extracted file is deleted once loaded";
     EXPECT_EQ(fs::current_path(), before);
 }
@@ -111,7 +111,7 @@ TEST_F(StartSaverTest, TheUsersOwnPicturesJoinThePicksAndStay) {
 
     EXPECT_EQ(settings_.CustomPictures, NameList{own});
     EXPECT_EQ(run_.pictures, NameList{own});
-    for (const PictureSlot& slot : window_->pictureSlots) EXPECT_EQ(slot.Width(), 8);
+    for (const PictureSlot& slot : window_->PictureSlots()) EXPECT_EQ(slot.Width(), 8);
     EXPECT_TRUE(fs::exists(own)) << "a picture of the user's is never deleted";
 }
 
@@ -173,10 +173,10 @@ TEST_F(StartSaverTest, ANameThatIsNoPlainFileNameEndsTheStartAndReachesNoFileOfT
         std::string usersFile;  // where the name points
         std::string shown;      // in the message
     } names[] = {
-        {"../own.bmp", content_ + "/own.bmp", "..\\x2fown.bmp"},
-        {absolute, absolute, "\\x2ftmp\\x2f" + absolute.substr(5)},
-        {"sub/own.bmp", work_ + "/sub/own.bmp", "sub\\x2fown.bmp"},
-        {"..", content_ + "/own.bmp", ".."},
+        {.name = "../own.bmp", .usersFile = content_ + "/own.bmp", .shown = "..\\x2fown.bmp"},
+        {.name = absolute, .usersFile = absolute, .shown = "\\x2ftmp\\x2f" + absolute.substr(5)},
+        {.name = "sub/own.bmp", .usersFile = work_ + "/sub/own.bmp", .shown = "sub\\x2fown.bmp"},
+        {.name = "..", .usersFile = content_ + "/own.bmp", .shown = ".."},
     };
     const std::string pictures = Entry("a.bmp", Bitmap(Qt::red));
     const std::string backgrounds = Entry("wall.bmp", Bitmap(Qt::gray));
@@ -202,10 +202,10 @@ TEST_F(StartSaverTest, ANameThatIsNoPlainFileNameEndsTheStartAndReachesNoFileOfT
                                     "Cannot open file \"" + work_ + "/" + c.shown + "\". Invalid argument"));
             EXPECT_EQ(ReadFile(c.usersFile), Bitmap(Qt::yellow, 5));
             EXPECT_EQ(run.Selection.CurrentSongFile, "");
-            for (const PictureSlot& slot : window.pictureSlots) {
+            for (const PictureSlot& slot : window.PictureSlots()) {
                 EXPECT_NE(slot.Width(), 5) << "no picture of the user's is shown";
             }
-            EXPECT_NE(window.backgroundSlot.Width(), 5);
+            EXPECT_NE(window.BackgroundSlot().Width(), 5);
         }
     }
     unlink(absolute.c_str());

@@ -37,8 +37,8 @@ protected:
         password_ = session_->passwordWindow.get();
         saver_->Activity = SaverActivityActions(*session_);
         password_->Actions = PasswordActions(*session_);
-        saver_->frameTimer->SetEnabled(true);
-        saver_->graceTimer->SetEnabled(true);
+        saver_->StartFrames();
+        saver_->StartGracePeriod();
         password_->Mode = PasswordWindowMode::SetPassword;
     }
     void TearDown() override {
@@ -63,7 +63,7 @@ TEST_F(UserActivityTest, GracePeriodIgnoresEverythingButStillCountsMoves) {
     EXPECT_EQ(session_->run.MouseMoveCount, 7);
 
     EndGracePeriod();
-    EXPECT_FALSE(saver_->graceTimer->Enabled()) << "the grace timer fires once";
+    EXPECT_FALSE(saver_->GraceTimer().Enabled()) << "the grace timer fires once";
     saver_->OnDisplayMouseMove();  // the moves before count: this one ends it
     EXPECT_TRUE(Ended());
 }
@@ -81,28 +81,37 @@ TEST_P(QualifyingEventTest, AfterTheGracePeriodEndsTheSaver) {
     EndGracePeriod();
     c.send(*saver_);
     EXPECT_EQ(Ended(), c.ends);
-    EXPECT_EQ(saver_->frameTimer->Enabled(), !c.ends) << "frames stop when the saver ends";
+    EXPECT_EQ(saver_->Frames().Enabled(), !c.ends) << "frames stop when the saver ends";
     EXPECT_FALSE(password_->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     UserActivity, QualifyingEventTest,
     ::testing::Values(
-        ActivityCase{"FifthMove",
-                     [](SaverWindow& saver) {
-                         for (int i = 0; i < 5; ++i) saver.OnDisplayMouseMove();
-                     },
-                     false},
-        ActivityCase{"SixthMove",
-                     [](SaverWindow& saver) {
-                         for (int i = 0; i < 6; ++i) saver.OnDisplayMouseMove();
-                     },
-                     true},
-        ActivityCase{"TypedCharacter", [](SaverWindow& saver) { saver.OnDisplayKeyPress(); }, true},
-        ActivityCase{"MoveOverTheWindow", [](SaverWindow& saver) { saver.OnWindowMouseMove(); }, true},
-        ActivityCase{"KeyDownOnTheWindow",
-                     [](SaverWindow& saver) { saver.OnWindowKeyDown(Qt::Key_Shift); }, true},
-        ActivityCase{"CharacterOnTheWindow", [](SaverWindow& saver) { saver.OnWindowKeyPress("x"); }, true}),
+        ActivityCase{.event = "FifthMove",
+                     .send =
+                         [](SaverWindow& saver) {
+                             for (int i = 0; i < 5; ++i) saver.OnDisplayMouseMove();
+                         },
+                     .ends = false},
+        ActivityCase{.event = "SixthMove",
+                     .send =
+                         [](SaverWindow& saver) {
+                             for (int i = 0; i < 6; ++i) saver.OnDisplayMouseMove();
+                         },
+                     .ends = true},
+        ActivityCase{.event = "TypedCharacter",
+                     .send = [](SaverWindow& saver) { saver.OnDisplayKeyPress(); },
+                     .ends = true},
+        ActivityCase{.event = "MoveOverTheWindow",
+                     .send = [](SaverWindow& saver) { saver.OnWindowMouseMove(); },
+                     .ends = true},
+        ActivityCase{.event = "KeyDownOnTheWindow",
+                     .send = [](SaverWindow& saver) { saver.OnWindowKeyDown(Qt::Key_Shift); },
+                     .ends = true},
+        ActivityCase{.event = "CharacterOnTheWindow",
+                     .send = [](SaverWindow& saver) { saver.OnWindowKeyPress("x"); },
+                     .ends = true}),
     [](const auto& info) { return std::string(info.param.event); });
 
 TEST_F(UserActivityTest, WithAPasswordActivityOpensOnePasswordWindowInsteadOfEnding) {
@@ -147,14 +156,14 @@ TEST_F(UserActivityTest, ThePasswordWindowReachesTheSaverOnlyThroughItsActions) 
     // Cancel: the window hides and a new grace period ignores activity.
     password_->hide();
     password_->Actions.StartGracePeriod();
-    EXPECT_TRUE(saver_->graceTimer->Enabled());
+    EXPECT_TRUE(saver_->GraceTimer().Enabled());
     saver_->OnDisplayKeyPress();
     EXPECT_FALSE(password_->isVisible());
 
     // The right password: the saver ends and its frames stop.
     password_->Actions.ExitSaver();
     EXPECT_TRUE(Ended());
-    EXPECT_FALSE(saver_->frameTimer->Enabled());
+    EXPECT_FALSE(saver_->Frames().Enabled());
 }
 
 }  // namespace

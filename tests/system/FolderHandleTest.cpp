@@ -40,12 +40,12 @@ TEST_F(FolderHandleTest, NamesThatAreNoPlainFileNameReachNothing) {
         std::string name;
         fs::path pointsAt;
     } cases[] = {
-        {"../own.jpg", own},
-        {own.string(), own},
-        {"sub/own.jpg", work_ / "sub" / "own.jpg"},
-        {"..", ""},
-        {".", ""},
-        {"", ""},
+        {.name = "../own.jpg", .pointsAt = own},
+        {.name = own.string(), .pointsAt = own},
+        {.name = "sub/own.jpg", .pointsAt = work_ / "sub" / "own.jpg"},
+        {.name = "..", .pointsAt = ""},
+        {.name = ".", .pointsAt = ""},
+        {.name = "", .pointsAt = ""},
     };
     const FolderHandle folder(work_.string());
     for (const auto& c : cases) {
@@ -76,10 +76,10 @@ TEST_F(FolderHandleTest, OnlyItsOwnRegularFilesAreSeenAndRemoved) {
         bool held;
         bool staysAfterRemoval;
     } cases[] = {
-        {"a.jpg", true, false},
-        {"link.jpg", false, true},
-        {"d", false, true},
-        {"none.jpg", false, false},
+        {.name = "a.jpg", .held = true, .staysAfterRemoval = false},
+        {.name = "link.jpg", .held = false, .staysAfterRemoval = true},
+        {.name = "d", .held = false, .staysAfterRemoval = true},
+        {.name = "none.jpg", .held = false, .staysAfterRemoval = false},
     };
     const FolderHandle folder(work_.string());
     EXPECT_EQ(folder.OpenError(), 0);

@@ -132,18 +132,21 @@ TEST_P(InheritTest, TakesOverOnlyTheHeldLock) {
 INSTANTIATE_TEST_SUITE_P(
     InstanceLock, InheritTest,
     ::testing::Values(
-        InheritCase{"TheHeldLock", [](int fd) { return std::to_string(fd); },
-                    InstanceLock::Result::Acquired},
-        InheritCase{"AnotherFile",
-                    [](int) { return std::to_string(open("/dev/null", O_RDONLY)); },
-                    InstanceLock::Result::AlreadyHeld},
-        InheritCase{"TheLockFileOpenedAnew",
-                    [](int) { return std::to_string(open(InstanceLock::Path().c_str(), O_RDWR)); },
-                    InstanceLock::Result::AlreadyHeld},
-        InheritCase{"NoDescriptor", [](int) { return std::string("999"); },
-                    InstanceLock::Result::AlreadyHeld},
-        InheritCase{"NoNumber", [](int fd) { return std::to_string(fd) + "x"; },
-                    InstanceLock::Result::AlreadyHeld}),
+        InheritCase{.name = "TheHeldLock", .named = [](int fd) { return std::to_string(fd); },
+                    .result = InstanceLock::Result::Acquired},
+        InheritCase{.name = "AnotherFile",
+                    .named = [](int) { return std::to_string(open("/dev/null", O_RDONLY)); },
+                    .result = InstanceLock::Result::AlreadyHeld},
+        InheritCase{.name = "TheLockFileOpenedAnew",
+                    .named =
+                        [](int) {
+                            return std::to_string(open(InstanceLock::Path().c_str(), O_RDWR));
+                        },
+                    .result = InstanceLock::Result::AlreadyHeld},
+        InheritCase{.name = "NoDescriptor", .named = [](int) { return std::string("999"); },
+                    .result = InstanceLock::Result::AlreadyHeld},
+        InheritCase{.name = "NoNumber", .named = [](int fd) { return std::to_string(fd) + "x"; },
+                    .result = InstanceLock::Result::AlreadyHeld}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What a program executed after PassOnExec (and after KeepFromExec) finds:

@@ -38,11 +38,14 @@ TEST_F(PrivateWorkDirTest, ChoosesItsParentInOrder) {
         fs::path parent;
     };
     const std::vector<Case> cases = {
-        {"runtime directory", scratch_ / "runtime", scratch_ / "tmp", scratch_ / "runtime"},
-        {"no runtime directory", std::nullopt, scratch_ / "tmp", scratch_ / "tmp"},
-        {"runtime directory missing", scratch_ / "gone", scratch_ / "tmp", scratch_ / "tmp"},
-        {"neither", std::nullopt, std::nullopt, "/tmp"},
-        {"both empty", "", "", "/tmp"},
+        {.label = "runtime directory", .runtime = scratch_ / "runtime", .tmp = scratch_ / "tmp",
+         .parent = scratch_ / "runtime"},
+        {.label = "no runtime directory", .runtime = std::nullopt, .tmp = scratch_ / "tmp",
+         .parent = scratch_ / "tmp"},
+        {.label = "runtime directory missing", .runtime = scratch_ / "gone",
+         .tmp = scratch_ / "tmp", .parent = scratch_ / "tmp"},
+        {.label = "neither", .runtime = std::nullopt, .tmp = std::nullopt, .parent = "/tmp"},
+        {.label = "both empty", .runtime = "", .tmp = "", .parent = "/tmp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -166,16 +169,19 @@ TEST_F(PrivateWorkDirTest, RemovesTheFoldersOfRunsThatAreGone) {
         Kind kind;
         bool removed;
     } cases[] = {
-        {runtime / (gone + "AbC123"), Folder, true},
-        {runtime / (own + "AbC123"), Folder, false},        // a live process
-        {runtime / (gone + "Locked"), Folder, false},       // its lock is held
-        {runtime / (gone + "LinkEd"), Link, false},         // never followed
-        {runtime / (gone + "PlainF"), File, false},
-        {runtime / (gone + "Other1"), ForeignFolder, false},
-        {runtime / "nirra-saver-AbC123", Folder, false},    // another naming
-        {runtime / (gone + "AbC12"), Folder, false},
-        {runtime / (gone + "AbC1234"), Folder, false},
-        {scratch_ / "tmp" / (gone + "AbC123"), Folder, false},  // another parent
+        {.path = runtime / (gone + "AbC123"), .kind = Folder, .removed = true},
+        {.path = runtime / (own + "AbC123"), .kind = Folder, .removed = false},  // a live process
+        // its lock is held
+        {.path = runtime / (gone + "Locked"), .kind = Folder, .removed = false},
+        {.path = runtime / (gone + "LinkEd"), .kind = Link, .removed = false},  // never followed
+        {.path = runtime / (gone + "PlainF"), .kind = File, .removed = false},
+        {.path = runtime / (gone + "Other1"), .kind = ForeignFolder, .removed = false},
+        // another naming
+        {.path = runtime / "nirra-saver-AbC123", .kind = Folder, .removed = false},
+        {.path = runtime / (gone + "AbC12"), .kind = Folder, .removed = false},
+        {.path = runtime / (gone + "AbC1234"), .kind = Folder, .removed = false},
+        // another parent
+        {.path = scratch_ / "tmp" / (gone + "AbC123"), .kind = Folder, .removed = false},
     };
     for (const auto& c : cases) {
         switch (c.kind) {

@@ -53,11 +53,13 @@ TEST_F(RuntimeFolderTest, TakesTheUsersFolderOnlyAsTheSystemMakesIt) {
     // kind: 'd' a folder of that mode, 'l' a link to such a folder, '-' none.
     struct Case { const char* what; char kind; fs::perms mode; bool taken; };
     const Case cases[] = {
-        {"a 0700 folder", 'd', fs::perms::owner_all, true},
-        {"a folder others may read", 'd', fs::perms::owner_all | fs::perms::group_read |
-                                              fs::perms::others_read, false},
-        {"a link to a 0700 folder", 'l', fs::perms::owner_all, false},
-        {"no folder", '-', fs::perms::none, false},
+        {.what = "a 0700 folder", .kind = 'd', .mode = fs::perms::owner_all, .taken = true},
+        {.what = "a folder others may read", .kind = 'd',
+         .mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read,
+         .taken = false},
+        {.what = "a link to a 0700 folder", .kind = 'l', .mode = fs::perms::owner_all,
+         .taken = false},
+        {.what = "no folder", .kind = '-', .mode = fs::perms::none, .taken = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

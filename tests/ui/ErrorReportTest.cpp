@@ -33,13 +33,13 @@ protected:
 TEST(WithFullStop, AddsAStopOnlyAfterCharactersThatSortAfterIt) {
     struct Case { const char* message; const char* shown; };
     const Case cases[] = {
-        {"abc", "abc."},
-        {"abc.", "abc."},
-        {"abc!", "abc!"},   // '!' sorts before '.'
-        {"abc)", "abc)"},   // so does ')'
-        {"", ""},
-        {"\xC3\xBC", "\xC3\xBC."},  // "ü": a high byte sorts after '.'
-        {"abc/", "abc/."},  // the first character after '.'
+        {.message = "abc", .shown = "abc."},
+        {.message = "abc.", .shown = "abc."},
+        {.message = "abc!", .shown = "abc!"},   // '!' sorts before '.'
+        {.message = "abc)", .shown = "abc)"},   // so does ')'
+        {.message = "", .shown = ""},
+        {.message = "\xC3\xBC", .shown = "\xC3\xBC."},  // "ü": a high byte sorts after '.'
+        {.message = "abc/", .shown = "abc/."},  // the first character after '.'
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

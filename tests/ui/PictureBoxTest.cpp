@@ -17,10 +17,10 @@ QImage Filled(int width, int height, Qt::GlobalColor colour) {
 
 TEST(PictureBoxTest, AScaledUpWindowShowsTheDoubleSizePicture) {
     const struct { qreal ratio; bool withDoubleSize; QRgb shown; } cases[] = {
-        {1.0, true, qRgb(255, 0, 0)},
-        {1.5, true, qRgb(0, 0, 255)},
-        {2.0, true, qRgb(0, 0, 255)},
-        {2.0, false, qRgb(255, 0, 0)},
+        {.ratio = 1.0, .withDoubleSize = true, .shown = qRgb(255, 0, 0)},
+        {.ratio = 1.5, .withDoubleSize = true, .shown = qRgb(0, 0, 255)},
+        {.ratio = 2.0, .withDoubleSize = true, .shown = qRgb(0, 0, 255)},
+        {.ratio = 2.0, .withDoubleSize = false, .shown = qRgb(255, 0, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("device pixel ratio " + std::to_string(c.ratio) +

@@ -36,8 +36,13 @@ TEST_F(TimerTest, FiresRepeatedlyOnlyWhileEnabledWithAPositiveInterval) {
     // setAgain: the interval it already has is set over and over while it
     // runs, which must not restart the wait each time.
     struct Case { int interval; bool enabled; bool setAgain; bool fires; };
-    const Case cases[] = {{10, true, false, true}, {10, false, false, false}, {0, true, false, false},
-                          {-5, true, false, false}, {10, true, true, true}};
+    const Case cases[] = {
+        {.interval = 10, .enabled = true, .setAgain = false, .fires = true},
+        {.interval = 10, .enabled = false, .setAgain = false, .fires = false},
+        {.interval = 0, .enabled = true, .setAgain = false, .fires = false},
+        {.interval = -5, .enabled = true, .setAgain = false, .fires = false},
+        {.interval = 10, .enabled = true, .setAgain = true, .fires = true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.interval << (c.setAgain ? ", set again" : ""));
         Timer timer;
