@@ -83,7 +83,8 @@ def check_house(changes):
 class TheTree(unittest.TestCase):
     def test_every_room_keeps_the_rules_of_the_table(self):
         problems = include_rules.check(ROOT)
-        self.assertEqual(problems, [], "\n" + "\n".join(problems))
+        if problems:
+            self.fail("includes the room table does not allow:\n" + "\n".join(problems))
 
 
 class IncludesChecked(unittest.TestCase):
