@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick xautolock xscreensaver xsecurelock
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core fonts-liberation
-  sqlite3 procps python3 groff-base desktop-file-utils
+  sqlite3 procps python3 groff-base desktop-file-utils clang-format
   dpkg-dev debhelper lintian fakeroot
   # A desktop's D-Bus tools: where they are, a run without a session bus
   # could launch one (dbus-launch) and activate services on it; the tests

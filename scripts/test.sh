@@ -2,10 +2,18 @@
 # Installs what is missing, builds everything including the tests, and runs
 # every test (unit, window and end-to-end) with ctest; then the fuzzers'
 # short, bounded sessions on a clang build of their own (build-fuzz/).
+# First, where clang-format is installed, every C++ file must be in the form
+# of .clang-format.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NIRRA_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
+if command -v clang-format >/dev/null; then
+  if ! bash "$root/scripts/format.sh" --check; then
+    echo "test: the files above are not in the house format; run scripts/format.sh" >&2
+    exit 1
+  fi
+fi
 bash "$root/scripts/build.sh"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 300
