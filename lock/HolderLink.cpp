@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "lock/ScreenHold.h"
+#include "system/InheritedDescriptor.h"
 #include "system/SocketPeerOpen.h"
 
 namespace {
@@ -38,18 +39,11 @@ void SendWithDescriptor(int socket, const std::string& text, int fd) {
 }  // namespace
 
 std::unique_ptr<HolderLink> HolderLink::FromEnvironment() {
-    const char* named = std::getenv(kHolderSocketVariable);
-    if (!named || !*named) return nullptr;
-    char* end = nullptr;
-    const long fd = std::strtol(named, &end, 10);
-    unsetenv(kHolderSocketVariable);
+    const int fd = TakeInheritedDescriptor(kHolderSocketVariable, 3);
     struct stat info {};
-    if (*end != '\0' || fd < 3 || fd > 65535 || fstat(static_cast<int>(fd), &info) != 0 ||
-        !S_ISSOCK(info.st_mode)) {
-        return nullptr;
-    }
-    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-    return std::make_unique<HolderLink>(static_cast<int>(fd));
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) return nullptr;
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return std::make_unique<HolderLink>(fd);
 }
 
 HolderLink::HolderLink(int socket) : socket_(socket) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "lock/LockHolder.h"
+#include "system/InheritedDescriptor.h"
 #include "system/InstallDirectory.h"
 #include "system/InstanceLock.h"
 #include "system/RuntimeFolder.h"
@@ -26,15 +27,9 @@ int IgnoreError(Display*, XErrorEvent*) {
 // The descriptor an idle watcher gave to be closed once the lock holds
 // (xss-lock's -l), or -1. The saver never gets it.
 int TakeSleepLock() {
-    const char* named = std::getenv("XSS_SLEEP_LOCK_FD");
-    if (!named || !*named) return -1;
-    char* end = nullptr;
-    const long fd = std::strtol(named, &end, 10);
-    unsetenv("XSS_SLEEP_LOCK_FD");
-    if (*end != '\0' || fd < 0 || fd > 65535 || fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC) != 0) {
-        return -1;
-    }
-    return static_cast<int>(fd);
+    const int fd = TakeInheritedDescriptor("XSS_SLEEP_LOCK_FD", 0);
+    if (fd < 0 || fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return -1;
+    return fd;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/InheritedDescriptor.h"
 #include "system/RuntimeFolder.h"
 
 InstanceLock::~InstanceLock() {
@@ -49,18 +50,13 @@ InstanceLock::Result InstanceLock::Acquire() {
 }
 
 InstanceLock::Result InstanceLock::AcquireOrInherit() {
-    const char* named = std::getenv(kInheritedVariable);
-    if (named && *named) {
-        char* end = nullptr;
-        const long fd = std::strtol(named, &end, 10);
-        unsetenv(kInheritedVariable);
-        if (*end == '\0' && fd > 2 && fd < 65536 && HoldsLockFile(static_cast<int>(fd))) {
-            // Ours from now on: a program this one starts gets it only
-            // through PassOnExec.
-            fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-            fd_ = static_cast<int>(fd);
-            return Result::Acquired;
-        }
+    const int fd = TakeInheritedDescriptor(kInheritedVariable, 3);
+    if (fd >= 0 && HoldsLockFile(fd)) {
+        // Ours from now on: a program this one starts gets it only
+        // through PassOnExec.
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        fd_ = fd;
+        return Result::Acquired;
     }
     return Acquire();
 }
