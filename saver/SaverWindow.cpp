@@ -101,15 +101,16 @@ void SaverWindow::DrawInto(HostWindow& host) {
 }
 
 QSize SaverWindow::ModeSize(uint8_t screenMode) {
-    switch (screenMode) {
-    case 1: return {800, 600};
-    case 2: return {1024, 768};
+    switch (static_cast<ScreenResolution>(screenMode)) {
+    case ScreenResolution::Size800x600: return {800, 600};
+    case ScreenResolution::Size1024x768: return {1024, 768};
+    // 640 x 480, and any code no mode has.
     default: return {640, 480};
     }
 }
 
 void SaverWindow::SetDisplayMode() {
-    const QSize mode = ModeSize(settings_.ScreenMode);
+    const QSize mode = ModeSize(static_cast<uint8_t>(settings_.ScreenMode));
     display->Initialize(mode.width(), mode.height());
 }
 

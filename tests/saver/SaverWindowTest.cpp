@@ -63,7 +63,7 @@ TEST_F(SaverWindowTest, DisplayModeSetsTheBufferSize) {
     const Case cases[] = {{0, 640, 480}, {1, 800, 600}, {2, 1024, 768}, {3, 640, 480}, {255, 640, 480}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screenMode);
-        settings.ScreenMode = static_cast<uint8_t>(c.screenMode);
+        settings.ScreenMode = static_cast<ScreenResolution>(c.screenMode);
         form->SetDisplayMode();
         SaverDisplay& display = *form->display;
         ASSERT_TRUE(display.Initialized());
@@ -78,8 +78,8 @@ TEST_F(SaverWindowTest, DisplayModeSetsTheBufferSize) {
 
 TEST_F(SaverWindowTest, FrameAdvancesWhileHiddenButDrawsOnlyWhenShown) {
     OrbitState& Orbit = run.Orbit;
-    settings.ScreenMode = 0;
-    settings.Separation = 0;
+    settings.ScreenMode = ScreenResolution::Size640x480;
+    settings.Separation = SeparationMode::Constant;
     settings.RotateSpeed = 0;
     Orbit.SeparationFactor = 0.7;
     form->SetDisplayMode();
