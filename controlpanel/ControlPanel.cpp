@@ -8,10 +8,10 @@
 #include <iterator>
 #include <utility>
 
-#include "pictures/PictureLoader.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsTable.h"
+#include "system/AsciiCase.h"
 #include "system/RegularFileExists.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
@@ -46,6 +46,10 @@ constexpr ScreenModeEntry kScreenModes[] = {
 constexpr ScreenResolution kBackgroundsMode = ScreenResolution::Size640x480;
 // Some older video cards cannot show this mode: picking it asks first.
 constexpr ScreenResolution kRiskyMode = ScreenResolution::Size1024x768;
+
+// The command line under "Pictures" shows the program and its first four
+// parameters, one a line, empty where there are fewer.
+constexpr int kShownParameters = 5;
 
 // The list's entry of the mode, or -1 for a code no entry has.
 int ScreenModeIndex(ScreenResolution mode) {
@@ -98,13 +102,6 @@ QIcon WindowIcon() {
     icon.addPixmap(QPixmap(":/logos/nirra.ico"));
     icon.addPixmap(QPixmap(":/logos/nirra-64.ico"));
     return icon;
-}
-
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
 }
 
 }  // namespace
@@ -334,7 +331,7 @@ void ControlPanel::ConnectHandlers() {
 }
 
 void ControlPanel::OnFirstActivation() {
-    const std::string mode = UpperCase(Application::ParamStr(1));
+    const std::string mode = AsciiUpperCase(Application::ParamStr(1));
     if (mode == "/A" || mode == "/S" || mode == "/P") return;
     LoadWhatIsMissing();
 }
@@ -345,8 +342,7 @@ void ControlPanel::LoadWhatIsMissing() {
         settingsLoaded_ = true;
         ShowSettings();
         versionEdit->setText(kSettingsVersion);
-        RegisterJpegFormat("JPG", "Jpeg");
-        for (int index = 0; index <= 4; ++index) {
+        for (int index = 0; index < kShownParameters; ++index) {
             commandLineMemo->appendPlainText(QString::fromLocal8Bit(Application::ParamStr(index)));
         }
     }
