@@ -29,9 +29,6 @@ void SetUpPasswordSetting(Session& session) {
     PasswordWindow& window = *session.passwordWindow;
     window.Actions = PasswordActions(session);
     window.promptLabel->setText("Please Enter a Password :");
-    // The first load writes the defaults of missing values into the store,
-    // the second reads them into the record.
-    LoadSettings(session.settings);
     LoadSettings(session.settings);
     session.settings.PasswordEnabled = true;
     window.Mode = PasswordWindowMode::SetPassword;

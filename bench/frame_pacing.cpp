@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     {
         Application app(argc, argv);
         Settings settings;
-        settings.ScreenMode = 2;
+        settings.ScreenMode = ScreenResolution::Size1024x768;
         settings.RotateSpeed = 100;
         settings.BackGroundEnabled = true;
         SaverRun run;

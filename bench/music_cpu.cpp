@@ -24,6 +24,8 @@
 #include "bench/SettingsKeys.h"
 #include "tests/common/PrivateXvfb.h"
 #include "registry/Registry.h"
+#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "system/InstallDirectory.h"
 #include "system/PrivateWorkDir.h"
 #include "tools/nirra-ar/ArchiveWriter.h"
@@ -32,7 +34,7 @@ namespace {
 
 struct Variant {
     const char* name;
-    int music;                // the music mode
+    MusicMode music;
     const char* song;         // the one song of music.ar
     const char* measure;      // its figure's name, against music off
     std::vector<double> cpu;  // seconds, one a round
@@ -96,12 +98,24 @@ int main(int argc, char** argv) {
     songs.ExtractEntry("orbit.wav", work.Path());
     songs.ExtractEntry("night.mid", work.Path());
 
-    std::vector<Variant> variants = {{"off", 0, "orbit.wav", "", {}},
-                                     {"wav", 2, "orbit.wav", "music_cpu_wav", {}},
-                                     {"midi", 2, "night.mid", "music_cpu_midi", {}}};
+    std::vector<Variant> variants = {{.name = "off",
+                                      .music = MusicMode::Never,
+                                      .song = "orbit.wav",
+                                      .measure = "",
+                                      .cpu = {}},
+                                     {.name = "wav",
+                                      .music = MusicMode::Repeatedly,
+                                      .song = "orbit.wav",
+                                      .measure = "music_cpu_wav",
+                                      .cpu = {}},
+                                     {.name = "midi",
+                                      .music = MusicMode::Repeatedly,
+                                      .song = "night.mid",
+                                      .measure = "music_cpu_midi",
+                                      .cpu = {}}};
     for (int round = 0; round < rounds; ++round) {
         for (Variant& variant : variants) {
-            StoreMusicMode(variant.music);
+            StoreMusicMode(StoredCode(variant.music));
             WriteArchive(install + "music.ar", {work.Path() + "/" + variant.song});
             const double cpu = SaverCpu(install + "nirra-saver", work.Path() + "/cwd", seconds);
             if (cpu < 0) {

@@ -94,10 +94,10 @@ int main(int argc, char** argv) {
             if (++played == songs) {
                 app.quit();
             } else {
-                ContinueMusic(2, names, selection, actionsOpening(true));
+                ContinueMusic(MusicMode::Repeatedly, names, selection, actionsOpening(true));
             }
         };
-        StartMusic(2, names, selection, actionsOpening(false));
+        StartMusic(MusicMode::Repeatedly, names, selection, actionsOpening(false));
         app.exec();
     }  // the player closes the output, which completes the recording
 

@@ -25,6 +25,8 @@
 #include "bench/ProcessFigures.h"
 #include "display/FitRect.h"
 #include "registry/Registry.h"
+#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "system/InstallDirectory.h"
 #include "tests/common/PrivateHome.h"
 // Last: Xlib's macros (Status, None, Bool) clash with the headers above.
@@ -36,17 +38,30 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double FramesPerSecond = 60;
 
-// The screen modes, in the order of their numbers, and their figures' names.
+// The screen modes and their figures' names.
 struct Mode {
+    ScreenResolution resolution;
     const char* name;
     const char* loadMeasure;
     const char* floorMeasure;  // the load against the bare present's
     const char* residentMeasure;
 };
 constexpr Mode Modes[] = {
-    {"640 x 480", "cpu_640x480", "cpu_640x480_vs_floor", "resident_640x480"},
-    {"800 x 600", "cpu_800x600", "cpu_800x600_vs_floor", "resident_800x600"},
-    {"1024 x 768", "cpu_1024x768", "cpu_1024x768_vs_floor", "resident_1024x768"},
+    {.resolution = ScreenResolution::Size640x480,
+     .name = "640 x 480",
+     .loadMeasure = "cpu_640x480",
+     .floorMeasure = "cpu_640x480_vs_floor",
+     .residentMeasure = "resident_640x480"},
+    {.resolution = ScreenResolution::Size800x600,
+     .name = "800 x 600",
+     .loadMeasure = "cpu_800x600",
+     .floorMeasure = "cpu_800x600_vs_floor",
+     .residentMeasure = "resident_800x600"},
+    {.resolution = ScreenResolution::Size1024x768,
+     .name = "1024 x 768",
+     .loadMeasure = "cpu_1024x768",
+     .floorMeasure = "cpu_1024x768_vs_floor",
+     .residentMeasure = "resident_1024x768"},
 };
 
 // Processor seconds per wall second of the frame step alone at 60 frames a
@@ -159,7 +174,7 @@ int main(int argc, char** argv) {
     // The saver lies in the build folder, one above the benchmarks.
     const std::string saver = InstallDirectory() + "../nirra-saver";
     for (int mode = 0; mode < 3; ++mode) {
-        StoreMode(mode);
+        StoreMode(StoredCode(Modes[mode].resolution));
         const RunFigures run = MeasureRun(saver, xvfb.Pid(), seconds);
         std::printf("mode %s: saver %.3f core, X server %.3f core, together %.3f core; "
                     "saver resident %.1f MiB\n",

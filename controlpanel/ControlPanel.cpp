@@ -5,10 +5,13 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
-#include "pictures/PictureLoader.h"
+#include <iterator>
+#include <utility>
+
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsTable.h"
+#include "system/AsciiCase.h"
 #include "system/RegularFileExists.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
@@ -27,6 +30,34 @@ static void InitLogos() {
 namespace {
 
 const char* const kPicturesHint = "Add your own pictures here";
+
+// The entries of the screen mode list, in their order there.
+struct ScreenModeEntry {
+    ScreenResolution Mode;
+    const char* Text;
+};
+constexpr ScreenModeEntry kScreenModes[] = {
+    {.Mode = ScreenResolution::Size640x480, .Text = "640x480 High Colour"},
+    {.Mode = ScreenResolution::Size800x600, .Text = "800x600 High Colour"},
+    {.Mode = ScreenResolution::Size1024x768, .Text = "1024x768 High Colour"},
+};
+
+// Backgrounds are drawn in this mode only.
+constexpr ScreenResolution kBackgroundsMode = ScreenResolution::Size640x480;
+// Some older video cards cannot show this mode: picking it asks first.
+constexpr ScreenResolution kRiskyMode = ScreenResolution::Size1024x768;
+
+// The command line under "Pictures" shows the program and its first four
+// parameters, one a line, empty where there are fewer.
+constexpr int kShownParameters = 5;
+
+// The list's entry of the mode, or -1 for a code no entry has.
+int ScreenModeIndex(ScreenResolution mode) {
+    for (int index = 0; index < static_cast<int>(std::size(kScreenModes)); ++index) {
+        if (kScreenModes[index].Mode == mode) return index;
+    }
+    return -1;
+}
 
 // A label that takes the size of its text, as a label without a size does.
 QLabel* AutoLabel(const QString& text, QWidget* parent, int left, int top) {
@@ -57,9 +88,10 @@ Button* PushButton(const QString& text, QWidget* parent, const QRect& place) {
 
 // Selects the button of the value; a value without a button selects none
 // and leaves the group as it is.
-void SelectOne(std::initializer_list<RadioButton*> buttons, int value) {
-    if (value >= 0 && value < static_cast<int>(buttons.size())) {
-        buttons.begin()[value]->SetChecked(true);
+template <typename Mode>
+void SelectOne(std::initializer_list<std::pair<RadioButton*, Mode>> buttons, Mode value) {
+    for (const auto& [button, mode] : buttons) {
+        if (mode == value) button->SetChecked(true);
     }
 }
 
@@ -70,13 +102,6 @@ QIcon WindowIcon() {
     icon.addPixmap(QPixmap(":/logos/nirra.ico"));
     icon.addPixmap(QPixmap(":/logos/nirra-64.ico"));
     return icon;
-}
-
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
 }
 
 }  // namespace
@@ -196,8 +221,8 @@ void ControlPanel::CreateModeAndMusic() {
     AutoLabel("Screen Mode", optionsGroup, 248, 16);
     screenModeBox = new ComboBox(optionsGroup);
     screenModeBox->setGeometry(248, 32, 145, 21);
-    screenModeBox->addItems({"640x480 High Colour", "800x600 High Colour", "1024x768 High Colour"});
-    screenModeBox->setMaxVisibleItems(3);
+    for (const ScreenModeEntry& entry : kScreenModes) screenModeBox->addItem(entry.Text);
+    screenModeBox->setMaxVisibleItems(static_cast<int>(std::size(kScreenModes)));
     screenModeBox->SetItemIndex(-1);
 
     // The frame is only a frame: the three buttons over it are children of
@@ -245,13 +270,30 @@ void ControlPanel::CreateSpeedRows() {
         int top, barHeight, maximum, arrowStep, pageStep;
     };
     const Row rows[] = {
-        {pictureSpeedBar, pictureSpeedEdit,
-         {"Speed at which picture Change", "Fast", "Slow  ", "Edit1"}, 136, 16, 100000, 100, 1000},
-        {rotateSpeedBar, rotateSpeedEdit,
-         {"Speed at which pictures rotate", "Slow  ", "Fast", "Edit2"}, 176, 16, 1000, 1, 10},
-        {backgroundSpeedBar, backgroundSpeedEdit,
-         {"Speed at which Background Changes", "Fast", "Slow  ", "Edit3"}, 216, 17, 100000, 100,
-         1000},
+        {.bar = pictureSpeedBar,
+         .edit = pictureSpeedEdit,
+         .texts = {"Speed at which picture Change", "Fast", "Slow  ", "Edit1"},
+         .top = 136,
+         .barHeight = 16,
+         .maximum = 100000,
+         .arrowStep = 100,
+         .pageStep = 1000},
+        {.bar = rotateSpeedBar,
+         .edit = rotateSpeedEdit,
+         .texts = {"Speed at which pictures rotate", "Slow  ", "Fast", "Edit2"},
+         .top = 176,
+         .barHeight = 16,
+         .maximum = 1000,
+         .arrowStep = 1,
+         .pageStep = 10},
+        {.bar = backgroundSpeedBar,
+         .edit = backgroundSpeedEdit,
+         .texts = {"Speed at which Background Changes", "Fast", "Slow  ", "Edit3"},
+         .top = 216,
+         .barHeight = 17,
+         .maximum = 100000,
+         .arrowStep = 100,
+         .pageStep = 1000},
     };
     for (const Row& row : rows) {
         const int barTop = row.top + 16;
@@ -289,22 +331,18 @@ void ControlPanel::ConnectHandlers() {
 }
 
 void ControlPanel::OnFirstActivation() {
-    const std::string mode = UpperCase(Application::ParamStr(1));
+    const std::string mode = AsciiUpperCase(Application::ParamStr(1));
     if (mode == "/A" || mode == "/S" || mode == "/P") return;
     LoadWhatIsMissing();
 }
 
 void ControlPanel::LoadWhatIsMissing() {
     if (!settingsLoaded_) {
-        // The first load writes the defaults of missing values into the
-        // store, the second reads them into the record.
-        LoadSettings(settings_);
         LoadSettings(settings_);
         settingsLoaded_ = true;
         ShowSettings();
         versionEdit->setText(kSettingsVersion);
-        RegisterJpegFormat("JPG", "Jpeg");
-        for (int index = 0; index <= 4; ++index) {
+        for (int index = 0; index < kShownParameters; ++index) {
             commandLineMemo->appendPlainText(QString::fromLocal8Bit(Application::ParamStr(index)));
         }
     }
@@ -331,8 +369,14 @@ void ControlPanel::ShowPictureList() {
 }
 
 void ControlPanel::ShowSettings() {
-    SelectOne({musicNever, musicPlayOnce, musicRepeatedly}, settings_.Music);
-    SelectOne({separationConstant, separationInOut, separationOutOnly}, settings_.Separation);
+    SelectOne<MusicMode>({{musicNever, MusicMode::Never},
+                          {musicPlayOnce, MusicMode::PlayOnce},
+                          {musicRepeatedly, MusicMode::Repeatedly}},
+                         settings_.Music);
+    SelectOne<SeparationMode>({{separationConstant, SeparationMode::Constant},
+                               {separationInOut, SeparationMode::InAndOut},
+                               {separationOutOnly, SeparationMode::OutOnly}},
+                              settings_.Separation);
     backgroundsBox->SetChecked(settings_.BackGroundEnabled);
     passwordBox->SetChecked(settings_.PasswordEnabled);
     pictureSpeedBar->SetPosition(settings_.PicChangeSpeed);
@@ -341,35 +385,35 @@ void ControlPanel::ShowSettings() {
     rotateSpeedEdit->setText(DegreeText(rotateSpeedBar->Position()));
     backgroundSpeedBar->SetPosition(settings_.BackGroundSpeed);
     backgroundSpeedEdit->setText(QString::number(backgroundSpeedBar->Position()));
-    if (settings_.ScreenMode <= 2) screenModeBox->SetItemIndex(settings_.ScreenMode);
+    // A code no entry has leaves the list as it is.
+    const int modeIndex = ScreenModeIndex(settings_.ScreenMode);
+    if (modeIndex >= 0) screenModeBox->SetItemIndex(modeIndex);
 }
 
 void ControlPanel::OnScreenModeChange() {
-    const int picked = screenModeBox->ItemIndex();
-    if (picked == 2) {
-        if (!AskOkCancel("Warning",
-                         "Some older video cards will not support this mode. Your machine may "
-                         "freeze. Click OK to Continue, Cancel to use old mode")) {
-            screenModeBox->SetItemIndex(settings_.ScreenMode);
-            return;
-        }
-        settings_.ScreenMode = 2;
-    } else {
-        settings_.ScreenMode = static_cast<uint8_t>(picked);
+    // The list runs this for the user's picks alone, so an entry is selected.
+    const ScreenResolution picked = kScreenModes[screenModeBox->ItemIndex()].Mode;
+    if (picked == kRiskyMode &&
+        !AskOkCancel("Warning",
+                     "Some older video cards will not support this mode. Your machine may "
+                     "freeze. Click OK to Continue, Cancel to use old mode")) {
+        // Back to the record's mode; a code no entry has selects none.
+        screenModeBox->SetItemIndex(ScreenModeIndex(settings_.ScreenMode));
+        return;
     }
-    // Backgrounds are drawn in the 640 x 480 mode only.
+    settings_.ScreenMode = picked;
     if (settings_.BackGroundEnabled) {
-        settings_.ScreenMode = 0;
+        settings_.ScreenMode = kBackgroundsMode;
         ShowSettings();
     }
 }
 
-void ControlPanel::OnMusicNever() { settings_.Music = 0; }
-void ControlPanel::OnMusicPlayOnce() { settings_.Music = 1; }
-void ControlPanel::OnMusicRepeatedly() { settings_.Music = 2; }
-void ControlPanel::OnSeparationConstant() { settings_.Separation = 0; }
-void ControlPanel::OnSeparationInOut() { settings_.Separation = 1; }
-void ControlPanel::OnSeparationOutOnly() { settings_.Separation = 2; }
+void ControlPanel::OnMusicNever() { settings_.Music = MusicMode::Never; }
+void ControlPanel::OnMusicPlayOnce() { settings_.Music = MusicMode::PlayOnce; }
+void ControlPanel::OnMusicRepeatedly() { settings_.Music = MusicMode::Repeatedly; }
+void ControlPanel::OnSeparationConstant() { settings_.Separation = SeparationMode::Constant; }
+void ControlPanel::OnSeparationInOut() { settings_.Separation = SeparationMode::InAndOut; }
+void ControlPanel::OnSeparationOutOnly() { settings_.Separation = SeparationMode::OutOnly; }
 
 void ControlPanel::OnPictureSpeedChange() {
     settings_.PicChangeSpeed = pictureSpeedBar->Position();
@@ -388,7 +432,7 @@ void ControlPanel::OnBackgroundSpeedChange() {
 
 void ControlPanel::OnBackgroundsClick() {
     settings_.BackGroundEnabled = backgroundsBox->Checked();
-    if (settings_.BackGroundEnabled) settings_.ScreenMode = 0;
+    if (settings_.BackGroundEnabled) settings_.ScreenMode = kBackgroundsMode;
     ShowSettings();
 }
 

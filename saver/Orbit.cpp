@@ -9,15 +9,12 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// Separation modes of the settings.
-constexpr uint8_t InAndOut = 1;
-constexpr uint8_t OutOnly = 2;
-
-// The radius follows the chosen mode; Constant leaves the factor as it is.
-void AdvanceSeparation(OrbitState& orbit, uint8_t separation) {
-    if (separation == InAndOut) {
+// The radius follows the chosen mode; Constant, and a code no mode has,
+// leaves the factor as it is.
+void AdvanceSeparation(OrbitState& orbit, SeparationMode separation) {
+    if (separation == SeparationMode::InAndOut) {
         orbit.SeparationFactor = std::sin(orbit.Angle * Pi / 180) * 1.5;
-    } else if (separation == OutOnly) {
+    } else if (separation == SeparationMode::OutOnly) {
         orbit.SeparationFactor = orbit.SeparationFactor + 0.01;
         if (orbit.SeparationFactor > 3.0) {
             orbit.SeparationFactor = 0;

@@ -100,10 +100,11 @@ void SaverWindow::DrawInto(HostWindow& host) {
     host.Adopt(*this);
 }
 
-QSize SaverWindow::ModeSize(uint8_t screenMode) {
+QSize SaverWindow::ModeSize(ScreenResolution screenMode) {
     switch (screenMode) {
-    case 1: return {800, 600};
-    case 2: return {1024, 768};
+    case ScreenResolution::Size800x600: return {800, 600};
+    case ScreenResolution::Size1024x768: return {1024, 768};
+    // 640 x 480, and any code no mode has.
     default: return {640, 480};
     }
 }

@@ -37,9 +37,8 @@ public:
 
     void ShowAsMainForm() override;
 
-    // The buffer size of a screen mode: 0 640x480, 1 800x600, 2 1024x768,
-    // anything else 640x480.
-    static QSize ModeSize(uint8_t screenMode);
+    // The buffer size of a screen mode; a code no mode has gets 640x480.
+    static QSize ModeSize(ScreenResolution screenMode);
 
     // Draws the run into another program's window from now on, before the
     // display is set up: the window becomes the host's child at its size,

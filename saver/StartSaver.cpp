@@ -12,9 +12,6 @@
 
 void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
     run.Orbit.SeparationFactor = 0.7;
-    // The first load writes the defaults of missing values into the store,
-    // the second reads them into the record.
-    LoadSettings(settings);
     LoadSettings(settings);
     ContentSelection& selection = run.Selection;
     selection.Randomize();
@@ -44,7 +41,8 @@ void StartSaver(SaverWindow& window, Settings& settings, SaverRun& run) {
     // song take longer than the rest of the start-up together: that waits
     // until the first frame has shown, and a failure there still ends the
     // start-up (see SaverWindow::AfterFirstFrame).
-    const std::string song = PickFirstSong(run.PlaysMusic ? settings.Music : 0, run.songs, selection);
+    const MusicMode music = run.PlaysMusic ? settings.Music : MusicMode::Never;
+    const std::string song = PickFirstSong(music, run.songs, selection);
     if (!song.empty()) {
         window.AfterFirstFrame([&window, song] {
             PlaySong(song, window.PlayerActions(SaverWindow::SongOpening::AtOnce));

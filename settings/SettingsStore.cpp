@@ -70,6 +70,15 @@ std::vector<std::string> PictureNames(Registry& registry) {
 }  // namespace
 
 void LoadSettings(Settings& settings) {
+    // A pass writes a missing value's default into the store, never into
+    // the record, so that the record only ever holds what the store holds.
+    // The second pass reads back what the first wrote; where nothing was
+    // missing it reads the same values again.
+    LoadSettingsPass(settings);
+    LoadSettingsPass(settings);
+}
+
+void LoadSettingsPass(Settings& settings) {
     Registry registry;
     if (registry.OpenKey(kProgramKey, true)) {
         LoadProgramValues(registry, settings);

@@ -8,11 +8,17 @@
 
 struct Settings;
 
-// Fills `settings` from the program key. A missing value gets its default in
-// the store only, so the first load on a new machine leaves the record as
-// it was and the second fills it. `PasswordEnabled` comes from the system's
-// "ScreenSaveUsePassword" alone.
+// Writes the default of every value missing from the program key into the
+// store, then fills `settings` from the store: on a new machine too the
+// record comes out filled. `PasswordEnabled` comes from the system's
+// "ScreenSaveUsePassword" alone. A failure ends the load where it happens,
+// as every operation of the store does.
 void LoadSettings(Settings& settings);
+
+// One pass of LoadSettings: fills `settings` from the program key, and a
+// missing value gets its default in the store only, its field left as it
+// was. LoadSettings runs it twice; the store's tests reach it on its own.
+void LoadSettingsPass(Settings& settings);
 
 // Fills only what decides a lock: `PasswordEnabled` from the system's
 // "ScreenSaveUsePassword" and `Password`, the stored form. Nothing is

@@ -3,19 +3,44 @@
 #include <type_traits>
 
 const StoredSetting kStoredSettings[8] = {
-    {"Music", &Settings::Music, 1, true},
-    {"ScreenMode", &Settings::ScreenMode, 0, true},
-    {"PicChangeSpeed", &Settings::PicChangeSpeed, 5000, true},
-    {"RotateSpeed", &Settings::RotateSpeed, 100, true},
-    {"BackGroundEnabled", &Settings::BackGroundEnabled, 1, true},
-    {"BackGroundSpeed", &Settings::BackGroundSpeed, 50000, true},
-    {"Separation", &Settings::Separation, 1, true},
-    {"PasswordEnabled", &Settings::PasswordEnabled, 0, false},
+    {.Name = "Music",
+     .Field = &Settings::Music,
+     .Default = StoredCode(MusicMode::PlayOnce),
+     .Loaded = true},
+    {.Name = "ScreenMode",
+     .Field = &Settings::ScreenMode,
+     .Default = StoredCode(ScreenResolution::Size640x480),
+     .Loaded = true},
+    {.Name = "PicChangeSpeed",
+     .Field = &Settings::PicChangeSpeed,
+     .Default = 5000,
+     .Loaded = true},
+    {.Name = "RotateSpeed",
+     .Field = &Settings::RotateSpeed,
+     .Default = 100,
+     .Loaded = true},
+    {.Name = "BackGroundEnabled",
+     .Field = &Settings::BackGroundEnabled,
+     .Default = 1,
+     .Loaded = true},
+    {.Name = "BackGroundSpeed",
+     .Field = &Settings::BackGroundSpeed,
+     .Default = 50000,
+     .Loaded = true},
+    {.Name = "Separation",
+     .Field = &Settings::Separation,
+     .Default = StoredCode(SeparationMode::InAndOut),
+     .Loaded = true},
+    {.Name = "PasswordEnabled",
+     .Field = &Settings::PasswordEnabled,
+     .Default = 0,
+     .Loaded = false},
 };
 
 const char* const kSettingsVersion = NIRRA_VERSION;
 
 int32_t StoredValueOf(const Settings& record, const StoredSetting& setting) {
+    // A mode's code is its value, as StoredCode has it.
     return std::visit([&](auto field) { return static_cast<int32_t>(record.*field); }, setting.Field);
 }
 
@@ -25,8 +50,8 @@ void SetField(Settings& record, const StoredSetting& setting, int32_t stored) {
             using Value = std::remove_reference_t<decltype(record.*field)>;
             if constexpr (std::is_same_v<Value, bool>) {
                 record.*field = stored != 0;
-            } else if constexpr (std::is_same_v<Value, uint8_t>) {
-                record.*field = static_cast<uint8_t>(stored & 0xff);
+            } else if constexpr (std::is_enum_v<Value>) {
+                record.*field = ModeOfCode<Value>(stored);
             } else {
                 record.*field = stored;
             }

@@ -163,73 +163,137 @@ struct OpeningCase {
 };
 
 const OpeningCase kOpenings[] = {
-    {"backgrounds force 640x480", {{"BackGroundEnabled", 1}, {"ScreenMode", 2}}, false,
-     [](const ControlPanel& f, const Settings&) {
-         EXPECT_TRUE(f.backgroundsBox->Checked());
-         EXPECT_EQ(f.screenModeBox->currentText(), "640x480 High Colour");
-     },
-     {{"ScreenMode", 0}, {"BackGroundEnabled", 1}}},
-    {"without backgrounds the stored mode shows", {{"BackGroundEnabled", 0}, {"ScreenMode", 2}},
-     false,
-     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.screenModeBox->ItemIndex(), 2); },
-     {{"ScreenMode", 2}}},
-    {"picture change speed above the bar", {{"PicChangeSpeed", 250000}}, false,
-     [](const ControlPanel& f, const Settings&) {
-         EXPECT_EQ(f.pictureSpeedBar->Position(), 100000);
-         EXPECT_EQ(f.pictureSpeedEdit->text(), "100000");
-     },
-     {{"PicChangeSpeed", 100000}}},
-    {"picture change speed below the bar", {{"PicChangeSpeed", -5}}, false,
-     [](const ControlPanel& f, const Settings& record) {
-         EXPECT_EQ(f.pictureSpeedBar->Position(), 0);
-         EXPECT_EQ(f.pictureSpeedEdit->text(), "0");
-         EXPECT_EQ(record.PicChangeSpeed, -5);
-     },
-     {{"PicChangeSpeed", -5}}},
-    {"rotation above the bar", {{"RotateSpeed", 5000}}, false,
-     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); },
-     {{"RotateSpeed", 1000}}},
-    {"rotation below the bar", {{"RotateSpeed", -3}}, false,
-     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); },
-     {{"RotateSpeed", -3}}},
-    {"rotation 0", {{"RotateSpeed", 0}}, false,
-     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); },
-     {{"RotateSpeed", 0}}},
-    {"rotation 5", {{"RotateSpeed", 5}}, false,
-     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.05"); },
-     {{"RotateSpeed", 5}}},
-    {"rotation 100", {{"RotateSpeed", 100}}, false,
-     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.00"); },
-     {{"RotateSpeed", 100}}},
-    {"rotation 105", {{"RotateSpeed", 105}}, false,
-     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.05"); },
-     {{"RotateSpeed", 105}}},
-    {"rotation 1000", {{"RotateSpeed", 1000}}, false,
-     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); },
-     {{"RotateSpeed", 1000}}},
-    {"background speed above the bar", {{"BackGroundSpeed", 100001}}, false,
-     [](const ControlPanel& f, const Settings&) {
-         EXPECT_EQ(f.backgroundSpeedEdit->text(), "100000");
-     },
-     {{"BackGroundSpeed", 100000}}},
-    {"background speed below the bar", {{"BackGroundSpeed", -1}}, false,
-     [](const ControlPanel& f, const Settings&) { EXPECT_EQ(f.backgroundSpeedEdit->text(), "0"); },
-     {{"BackGroundSpeed", -1}}},
-    {"music 7 selects no button", {{"Music", 7}}, false,
-     [](const ControlPanel& f, const Settings& record) {
-         EXPECT_TRUE(f.musicNever->Checked());
-         EXPECT_EQ(record.Music, 7);
-     },
-     {{"Music", 7}}},
-    {"separation out only", {{"Separation", 2}}, false,
-     [](const ControlPanel& f, const Settings&) { EXPECT_TRUE(f.separationOutOnly->Checked()); },
-     {{"Separation", 2}}},
-    {"the system's password flag ticks Password On", {{"BackGroundEnabled", 0}}, true,
-     [](const ControlPanel& f, const Settings& record) {
-         EXPECT_TRUE(f.passwordBox->Checked());
-         EXPECT_FALSE(record.PasswordEnabled);
-     },
-     {{"PasswordEnabled", 0}}},
+    {.name = "backgrounds force 640x480",
+     .stored = {{"BackGroundEnabled", 1}, {"ScreenMode", 2}},
+     .systemPassword = false,
+     .shown =
+         [](const ControlPanel& f, const Settings&) {
+             EXPECT_TRUE(f.backgroundsBox->Checked());
+             EXPECT_EQ(f.screenModeBox->currentText(), "640x480 High Colour");
+         },
+     .saved = {{"ScreenMode", 0}, {"BackGroundEnabled", 1}}},
+    {.name = "without backgrounds the stored mode shows",
+     .stored = {{"BackGroundEnabled", 0}, {"ScreenMode", 2}},
+     .systemPassword = false,
+     .shown = [](const ControlPanel& f,
+                 const Settings&) { EXPECT_EQ(f.screenModeBox->ItemIndex(), 2); },
+     .saved = {{"ScreenMode", 2}}},
+    // A code no entry has selects none and is saved back as it is.
+    {.name = "screen mode 5 selects no entry",
+     .stored = {{"BackGroundEnabled", 0}, {"ScreenMode", 5}},
+     .systemPassword = false,
+     .shown =
+         [](const ControlPanel& f, const Settings& record) {
+             EXPECT_EQ(f.screenModeBox->ItemIndex(), -1);
+             EXPECT_EQ(record.ScreenMode, static_cast<ScreenResolution>(5));
+         },
+     .saved = {{"ScreenMode", 5}}},
+    {.name = "picture change speed above the bar",
+     .stored = {{"PicChangeSpeed", 250000}},
+     .systemPassword = false,
+     .shown =
+         [](const ControlPanel& f, const Settings&) {
+             EXPECT_EQ(f.pictureSpeedBar->Position(), 100000);
+             EXPECT_EQ(f.pictureSpeedEdit->text(), "100000");
+         },
+     .saved = {{"PicChangeSpeed", 100000}}},
+    {.name = "picture change speed below the bar",
+     .stored = {{"PicChangeSpeed", -5}},
+     .systemPassword = false,
+     .shown =
+         [](const ControlPanel& f, const Settings& record) {
+             EXPECT_EQ(f.pictureSpeedBar->Position(), 0);
+             EXPECT_EQ(f.pictureSpeedEdit->text(), "0");
+             EXPECT_EQ(record.PicChangeSpeed, -5);
+         },
+     .saved = {{"PicChangeSpeed", -5}}},
+    {.name = "rotation above the bar",
+     .stored = {{"RotateSpeed", 5000}},
+     .systemPassword = false,
+     .shown = [](const ControlPanel& f,
+                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); },
+     .saved = {{"RotateSpeed", 1000}}},
+    {.name = "rotation below the bar",
+     .stored = {{"RotateSpeed", -3}},
+     .systemPassword = false,
+     .shown = [](const ControlPanel& f,
+                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); },
+     .saved = {{"RotateSpeed", -3}}},
+    {.name = "rotation 0",
+     .stored = {{"RotateSpeed", 0}},
+     .systemPassword = false,
+     .shown = [](const ControlPanel& f,
+                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); },
+     .saved = {{"RotateSpeed", 0}}},
+    {.name = "rotation 5",
+     .stored = {{"RotateSpeed", 5}},
+     .systemPassword = false,
+     .shown = [](const ControlPanel& f,
+                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.05"); },
+     .saved = {{"RotateSpeed", 5}}},
+    {.name = "rotation 100",
+     .stored = {{"RotateSpeed", 100}},
+     .systemPassword = false,
+     .shown = [](const ControlPanel& f,
+                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.00"); },
+     .saved = {{"RotateSpeed", 100}}},
+    {.name = "rotation 105",
+     .stored = {{"RotateSpeed", 105}},
+     .systemPassword = false,
+     .shown = [](const ControlPanel& f,
+                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.05"); },
+     .saved = {{"RotateSpeed", 105}}},
+    {.name = "rotation 1000",
+     .stored = {{"RotateSpeed", 1000}},
+     .systemPassword = false,
+     .shown = [](const ControlPanel& f,
+                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); },
+     .saved = {{"RotateSpeed", 1000}}},
+    {.name = "background speed above the bar",
+     .stored = {{"BackGroundSpeed", 100001}},
+     .systemPassword = false,
+     .shown = [](const ControlPanel& f,
+                 const Settings&) { EXPECT_EQ(f.backgroundSpeedEdit->text(), "100000"); },
+     .saved = {{"BackGroundSpeed", 100000}}},
+    {.name = "background speed below the bar",
+     .stored = {{"BackGroundSpeed", -1}},
+     .systemPassword = false,
+     .shown = [](const ControlPanel& f,
+                 const Settings&) { EXPECT_EQ(f.backgroundSpeedEdit->text(), "0"); },
+     .saved = {{"BackGroundSpeed", -1}}},
+    {.name = "music 7 selects no button",
+     .stored = {{"Music", 7}},
+     .systemPassword = false,
+     .shown =
+         [](const ControlPanel& f, const Settings& record) {
+             EXPECT_TRUE(f.musicNever->Checked());
+             EXPECT_EQ(record.Music, static_cast<MusicMode>(7));
+         },
+     .saved = {{"Music", 7}}},
+    {.name = "separation out only",
+     .stored = {{"Separation", 2}},
+     .systemPassword = false,
+     .shown = [](const ControlPanel& f,
+                 const Settings&) { EXPECT_TRUE(f.separationOutOnly->Checked()); },
+     .saved = {{"Separation", 2}}},
+    {.name = "separation 9 selects no button",
+     .stored = {{"Separation", 9}},
+     .systemPassword = false,
+     .shown =
+         [](const ControlPanel& f, const Settings& record) {
+             EXPECT_TRUE(f.separationConstant->Checked());
+             EXPECT_EQ(record.Separation, static_cast<SeparationMode>(9));
+         },
+     .saved = {{"Separation", 9}}},
+    {.name = "the system's password flag ticks Password On",
+     .stored = {{"BackGroundEnabled", 0}},
+     .systemPassword = true,
+     .shown =
+         [](const ControlPanel& f, const Settings& record) {
+             EXPECT_TRUE(f.passwordBox->Checked());
+             EXPECT_FALSE(record.PasswordEnabled);
+         },
+     .saved = {{"PasswordEnabled", 0}}},
 };
 
 // A row's name as a test's name: its words run together, each capitalised.
@@ -274,21 +338,72 @@ INSTANTIATE_TEST_SUITE_P(, OpeningTest, ::testing::ValuesIn(kOpenings),
 struct PickCase {
     const char* name;
     bool backgrounds;
-    int storedMode;
-    int pick;
+    int storedMode;  // the stored code
+    int pick;        // the entry clicked
     bool answerOk;
     bool warned;
     int shownIndex;
-    int mode;
+    ScreenResolution mode;
 };
 
 const PickCase kPicks[] = {
-    {"backgrounds on, 800x600", true, 0, 1, true, false, 0, 0},
-    {"backgrounds on, 1024x768 and OK", true, 0, 2, true, true, 0, 0},
-    {"backgrounds on, 1024x768 and Cancel", true, 0, 2, false, true, 0, 0},
-    {"backgrounds off, 1024x768 and OK", false, 1, 2, true, true, 2, 2},
-    {"backgrounds off, 1024x768 and Cancel", false, 1, 2, false, true, 1, 1},
-    {"backgrounds off, 800x600", false, 0, 1, true, false, 1, 1},
+    {.name = "backgrounds on, 800x600",
+     .backgrounds = true,
+     .storedMode = 0,
+     .pick = 1,
+     .answerOk = true,
+     .warned = false,
+     .shownIndex = 0,
+     .mode = ScreenResolution::Size640x480},
+    {.name = "backgrounds on, 1024x768 and OK",
+     .backgrounds = true,
+     .storedMode = 0,
+     .pick = 2,
+     .answerOk = true,
+     .warned = true,
+     .shownIndex = 0,
+     .mode = ScreenResolution::Size640x480},
+    {.name = "backgrounds on, 1024x768 and Cancel",
+     .backgrounds = true,
+     .storedMode = 0,
+     .pick = 2,
+     .answerOk = false,
+     .warned = true,
+     .shownIndex = 0,
+     .mode = ScreenResolution::Size640x480},
+    {.name = "backgrounds off, 1024x768 and OK",
+     .backgrounds = false,
+     .storedMode = 1,
+     .pick = 2,
+     .answerOk = true,
+     .warned = true,
+     .shownIndex = 2,
+     .mode = ScreenResolution::Size1024x768},
+    {.name = "backgrounds off, 1024x768 and Cancel",
+     .backgrounds = false,
+     .storedMode = 1,
+     .pick = 2,
+     .answerOk = false,
+     .warned = true,
+     .shownIndex = 1,
+     .mode = ScreenResolution::Size800x600},
+    // Cancel keeps a code no entry has, and the list then shows none.
+    {.name = "backgrounds off, an unknown mode, 1024x768 and Cancel",
+     .backgrounds = false,
+     .storedMode = 5,
+     .pick = 2,
+     .answerOk = false,
+     .warned = true,
+     .shownIndex = -1,
+     .mode = static_cast<ScreenResolution>(5)},
+    {.name = "backgrounds off, 800x600",
+     .backgrounds = false,
+     .storedMode = 0,
+     .pick = 1,
+     .answerOk = true,
+     .warned = false,
+     .shownIndex = 1,
+     .mode = ScreenResolution::Size800x600},
 };
 
 void PrintTo(const PickCase& row, std::ostream* out) { *out << row.name; }
@@ -340,35 +455,52 @@ TEST_F(ControlPanelTest, UserClicksWriteTheRecord) {
         std::function<void()> check;
     };
     const Step steps[] = {
-        {"Play Once", [&] { Click(form->musicPlayOnce); }, [&] { EXPECT_EQ(settings.Music, 1); }},
-        {"Repeatedly", [&] { Click(form->musicRepeatedly); },
-         [&] { EXPECT_EQ(settings.Music, 2); }},
-        {"In & Out, a group of its own",
-         [&] { Click(form->separationInOut); },
-         [&] {
-             EXPECT_EQ(settings.Separation, 1);
-             EXPECT_TRUE(form->musicRepeatedly->Checked());
-         }},
-        {"Out Only", [&] { Click(form->separationOutOnly); },
-         [&] { EXPECT_EQ(settings.Separation, 2); }},
-        {"picture change bar's arrow",
-         [&] { QTest::mouseClick(form->pictureSpeedBar, Qt::LeftButton, {}, QPoint(148, 8)); },
-         [&] {
-             EXPECT_EQ(settings.PicChangeSpeed, 100);
-             EXPECT_EQ(form->pictureSpeedEdit->text(), "100");
-         }},
-        {"rotation bar beside the thumb",
-         [&] { QTest::mouseClick(form->rotateSpeedBar, Qt::LeftButton, {}, QPoint(100, 8)); },
-         [&] {
-             EXPECT_EQ(settings.RotateSpeed, 10);
-             EXPECT_EQ(form->rotateSpeedEdit->text(), "0.10");
-         }},
-        {"background bar's arrow",
-         [&] { QTest::mouseClick(form->backgroundSpeedBar, Qt::LeftButton, {}, QPoint(148, 8)); },
-         [&] {
-             EXPECT_EQ(settings.BackGroundSpeed, 100);
-             EXPECT_EQ(form->backgroundSpeedEdit->text(), "100");
-         }},
+        {.name = "Play Once",
+         .act = [&] { Click(form->musicPlayOnce); },
+         .check = [&] { EXPECT_EQ(settings.Music, MusicMode::PlayOnce); }},
+        {.name = "Repeatedly",
+         .act = [&] { Click(form->musicRepeatedly); },
+         .check = [&] { EXPECT_EQ(settings.Music, MusicMode::Repeatedly); }},
+        {.name = "In & Out, a group of its own",
+         .act = [&] { Click(form->separationInOut); },
+         .check =
+             [&] {
+                 EXPECT_EQ(settings.Separation, SeparationMode::InAndOut);
+                 EXPECT_TRUE(form->musicRepeatedly->Checked());
+             }},
+        {.name = "Out Only",
+         .act = [&] { Click(form->separationOutOnly); },
+         .check = [&] { EXPECT_EQ(settings.Separation, SeparationMode::OutOnly); }},
+        {.name = "picture change bar's arrow",
+         .act =
+             [&] {
+                 QTest::mouseClick(form->pictureSpeedBar, Qt::LeftButton, {}, QPoint(148, 8));
+             },
+         .check =
+             [&] {
+                 EXPECT_EQ(settings.PicChangeSpeed, 100);
+                 EXPECT_EQ(form->pictureSpeedEdit->text(), "100");
+             }},
+        {.name = "rotation bar beside the thumb",
+         .act =
+             [&] {
+                 QTest::mouseClick(form->rotateSpeedBar, Qt::LeftButton, {}, QPoint(100, 8));
+             },
+         .check =
+             [&] {
+                 EXPECT_EQ(settings.RotateSpeed, 10);
+                 EXPECT_EQ(form->rotateSpeedEdit->text(), "0.10");
+             }},
+        {.name = "background bar's arrow",
+         .act =
+             [&] {
+                 QTest::mouseClick(form->backgroundSpeedBar, Qt::LeftButton, {}, QPoint(148, 8));
+             },
+         .check =
+             [&] {
+                 EXPECT_EQ(settings.BackGroundSpeed, 100);
+                 EXPECT_EQ(form->backgroundSpeedEdit->text(), "100");
+             }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -492,27 +624,39 @@ struct FailedLoadCase {
 };
 
 const FailedLoadCase kFailedLoads[] = {
-    {"busy at the opening and at Done", true, false, nullptr, "is in use by another program"},
-    {"busy at the opening only", true, true, nullptr, "is in use by another program"},
+    {.name = "busy at the opening and at Done",
+     .busy = true,
+     .freeAtDone = false,
+     .spoil = nullptr,
+     .message = "is in use by another program"},
+    {.name = "busy at the opening only",
+     .busy = true,
+     .freeAtDone = true,
+     .spoil = nullptr,
+     .message = "is in use by another program"},
     // The load reads every setting, then fails at the desktop's flag and
     // never reaches the pictures.
-    {"the desktop's flag stored as text",
-     false, false,
-     [] {
-         Registry registry;
-         registry.OpenKey(kDesktopKey, false);
-         registry.WriteString("ScreenSaveUsePassword", "1");
-     },
-     "Invalid data type for 'ScreenSaveUsePassword'"},
+    {.name = "the desktop's flag stored as text",
+     .busy = false,
+     .freeAtDone = false,
+     .spoil =
+         [] {
+             Registry registry;
+             registry.OpenKey(kDesktopKey, false);
+             registry.WriteString("ScreenSaveUsePassword", "1");
+         },
+     .message = "Invalid data type for 'ScreenSaveUsePassword'"},
     // The pictures load up to the broken one; the list is short of the rest.
-    {"a stored picture of the wrong type",
-     false, false,
-     [] {
-         Registry registry;
-         registry.OpenKey(kPicturesKey, false);
-         registry.WriteValue("1", RegDataType::Binary, "\x01");
-     },
-     "Invalid data type for '1'"},
+    {.name = "a stored picture of the wrong type",
+     .busy = false,
+     .freeAtDone = false,
+     .spoil =
+         [] {
+             Registry registry;
+             registry.OpenKey(kPicturesKey, false);
+             registry.WriteValue("1", RegDataType::Binary, "\x01");
+         },
+     .message = "Invalid data type for '1'"},
 };
 
 void PrintTo(const FailedLoadCase& row, std::ostream* out) { *out << row.name; }
@@ -612,7 +756,7 @@ TEST_F(ControlPanelTest, OnlyTheFirstActivationLoadsTheSettings) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_TRUE(form->musicNever->Checked());
-    EXPECT_EQ(settings.Music, 0);
+    EXPECT_EQ(settings.Music, MusicMode::Never);
 }
 
 TEST_F(ControlPanelTest, DoubleClickOnPicturesRevealsTheHiddenParts) {

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     AllowSoftwareOpenGL(openGL);
     Application app(argc, argv);
     Settings settings;
-    settings.ScreenMode = 0;  // a 640 x 480 buffer: 4:3, as the host is
+    settings.ScreenMode = ScreenResolution::Size640x480;  // 4:3, as the host is
     SaverRun run;
     HostWindow hostWindow(host);
     SaverWindow form(settings, run);

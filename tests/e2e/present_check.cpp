@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     if (brokenShader) SaverGLView::UseShaderSources(nullptr, "this is no shader");
     Application app(argc, argv);
     Settings settings;
-    settings.ScreenMode = 0;  // a 640 x 480 buffer, 4:3 on a wider screen
+    settings.ScreenMode = ScreenResolution::Size640x480;  // 4:3 on a wider screen
     SaverRun run;
     SaverWindow form(settings, run);
     if (!ShowPattern(app, form, openGL)) return 1;

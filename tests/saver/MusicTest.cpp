@@ -13,6 +13,7 @@
 #include "../archive/TestFiles.h"
 #include "archive/ContentSelection.h"
 #include "saver/Music.h"
+#include "settings/Settings.h"
 #include "system/Exceptions.h"
 #include "system/PrivateWorkDir.h"
 #include "tests/common/ThrowsError.h"
@@ -35,7 +36,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 struct MusicCase {
     const char* name;
-    uint8_t music;
+    MusicMode music;
     NameList songs;
     int notifications;  // after the start
     // The player's requests: "open NAME" (with the files on disk at that
@@ -111,25 +112,41 @@ std::vector<std::string> Times(int count, const std::vector<std::string>& reques
 
 INSTANTIATE_TEST_SUITE_P(, MusicModes, ::testing::Values(
     // Never: nothing is extracted or opened, whatever arrives.
-    MusicCase{.name = "Never", .music = 0, .songs = {"a.wav", "b.mid"}, .notifications = 2,
-              .requests = {}, .filesLeft = {}},
+    MusicCase{.name = "Never",
+              .music = MusicMode::Never,
+              .songs = {"a.wav", "b.mid"},
+              .notifications = 2,
+              .requests = {},
+              .filesLeft = {}},
     // Play once: one song; its end deletes nothing and starts nothing.
-    MusicCase{.name = "PlayOnce", .music = 1, .songs = {"a.wav"}, .notifications = 3,
-              .requests = kPlayA, .filesLeft = {"a.wav"}},
+    MusicCase{.name = "PlayOnce",
+              .music = MusicMode::PlayOnce,
+              .songs = {"a.wav"},
+              .notifications = 3,
+              .requests = kPlayA,
+              .filesLeft = {"a.wav"}},
     // Repeatedly, with a list of one: that song every time.
-    MusicCase{.name = "Repeatedly", .music = 2, .songs = {"a.wav"}, .notifications = 3,
-              .requests = Times(4, kPlayA), .filesLeft = {"a.wav"}},
-    // Every mode above 2 repeats.
-    MusicCase{.name = "Mode7Repeats", .music = 7, .songs = {"b.mid"}, .notifications = 2,
-              .requests = Times(3, kPlayB), .filesLeft = {"b.mid"}}),
+    MusicCase{.name = "Repeatedly",
+              .music = MusicMode::Repeatedly,
+              .songs = {"a.wav"},
+              .notifications = 3,
+              .requests = Times(4, kPlayA),
+              .filesLeft = {"a.wav"}},
+    // A code no mode has (every one above 2) repeats.
+    MusicCase{.name = "Mode7Repeats",
+              .music = static_cast<MusicMode>(7),
+              .songs = {"b.mid"},
+              .notifications = 2,
+              .requests = Times(3, kPlayB),
+              .filesLeft = {"b.mid"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each end deletes the finished song before the next is extracted, so
 // every open finds only its own file on disk.
 TEST_F(MusicTest, ARepeatingRunDrawsFromTheWholeListAndKeepsOneFile) {
     const NameList songs = {"a.wav", "b.mid"};
-    StartMusic(2, songs, selection, Player());
-    for (int i = 0; i < 20; ++i) ContinueMusic(2, songs, selection, Player());
+    StartMusic(MusicMode::Repeatedly, songs, selection, Player());
+    for (int i = 0; i < 20; ++i) ContinueMusic(MusicMode::Repeatedly, songs, selection, Player());
     int a = 0, b = 0;
     for (const std::string& request : requests) {
         if (request.rfind("open ", 0) != 0) continue;
@@ -146,30 +163,30 @@ TEST_F(MusicTest, ARepeatingRunDrawsFromTheWholeListAndKeepsOneFile) {
 
 TEST_F(MusicTest, FailuresEndTheStartWhereTheyHappen) {
     // An empty list: nothing is opened.
-    EXPECT_THAT([&] { StartMusic(1, {}, selection, Player()); },
+    EXPECT_THAT([&] { StartMusic(MusicMode::PlayOnce, {}, selection, Player()); },
                 ThrowsError("EListError", "List index out of bounds (0)"));
     EXPECT_TRUE(requests.empty());
 
     // A song that cannot be opened: neither rewound nor played; its file
     // stays until the next song or the end of the saver.
     openFails = true;
-    EXPECT_THAT([&] { StartMusic(1, {"b.mid"}, selection, Player()); },
+    EXPECT_THAT([&] { StartMusic(MusicMode::PlayOnce, {"b.mid"}, selection, Player()); },
                 ThrowsError("EMCIDeviceError", "Unrecognized audio format"));
     EXPECT_EQ(requests, std::vector<std::string>{"open b.mid [b.mid]"});
 
     // The same in the repeating mode, after the finished song went.
     requests.clear();
     selection.CurrentSongFile = Here("b.mid");
-    EXPECT_THAT([&] { ContinueMusic(2, {"a.wav"}, selection, Player()); },
+    EXPECT_THAT([&] { ContinueMusic(MusicMode::Repeatedly, {"a.wav"}, selection, Player()); },
                 ThrowsError("EMCIDeviceError", "Unrecognized audio format"));
     EXPECT_EQ(requests, std::vector<std::string>{"open a.wav [a.wav]"});
     EXPECT_EQ(FilesHere(), std::vector<std::string>{"a.wav"});
 }
 
 TEST_F(MusicTest, AFinishedSongThatIsAlreadyGoneIsNoFailure) {
-    StartMusic(2, {"a.wav"}, selection, Player());
+    StartMusic(MusicMode::Repeatedly, {"a.wav"}, selection, Player());
     std::remove(Here("a.wav").c_str());
-    ContinueMusic(2, {"a.wav"}, selection, Player());
+    ContinueMusic(MusicMode::Repeatedly, {"a.wav"}, selection, Player());
     EXPECT_EQ(requests, Times(2, kPlayA));
 }
 

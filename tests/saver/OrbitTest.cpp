@@ -14,10 +14,10 @@ namespace {
 const int Widths[4] = {100, 101, 60, 0};
 const int Heights[4] = {50, 51, 40, 0};
 
-Settings SettingsWith(int rotateSpeed, int separation) {
+Settings SettingsWith(int rotateSpeed, SeparationMode separation) {
     Settings settings;
     settings.RotateSpeed = rotateSpeed;
-    settings.Separation = static_cast<uint8_t>(separation);
+    settings.Separation = separation;
     return settings;
 }
 
@@ -26,7 +26,9 @@ Settings SettingsWith(int rotateSpeed, int separation) {
 struct FrameCase {
     const char* name;
     double angle, factor;
-    int rotateSpeed, separation, screenWidth, screenHeight;
+    int rotateSpeed;
+    SeparationMode separation;
+    int screenWidth, screenHeight;
     double newAngle, newFactor;
     int slotX[4], slotY[4];
     int backgroundX, backgroundY;
@@ -34,19 +36,49 @@ struct FrameCase {
 
 const FrameCase FrameCases[] = {
     // pictureSlots[0] right of the centre, pictureSlots[1] below it, at 70 % of the half screen.
-    {"constant from start", 0, 0.7, 0, 0, 640, 480, 0.0, 0.7, {494, 270, 66, 319}, {215, 383, 220, 72}, 0, -24},
-    {"constant 45 degrees", 0, 0.7, 4500, 0, 800, 600, 45.0, 0.7, {547, 152, 172, 597}, {423, 423, 131, 151}, -4, -6},
+    {.name = "constant from start", .angle = 0, .factor = 0.7, .rotateSpeed = 0,
+     .separation = SeparationMode::Constant, .screenWidth = 640, .screenHeight = 480,
+     .newAngle = 0.0, .newFactor = 0.7, .slotX = {494, 270, 66, 319},
+     .slotY = {215, 383, 220, 72}, .backgroundX = 0, .backgroundY = -24},
+    {.name = "constant 45 degrees", .angle = 0, .factor = 0.7, .rotateSpeed = 4500,
+     .separation = SeparationMode::Constant, .screenWidth = 800, .screenHeight = 600,
+     .newAngle = 45.0, .newFactor = 0.7, .slotX = {547, 152, 172, 597},
+     .slotY = {423, 423, 131, 151}, .backgroundX = -4, .backgroundY = -6},
     // A negative factor mirrors every picture through the centre: angle 270
     // with -1.5 lands where angle 90 with 1.5 does.
-    {"in and out negative", 0, 0, 27000, 1, 640, 480, 270.0, -1.5, {270, -210, 289, 800}, {575, 215, -140, 239}, -54, -33},
-    {"in and out at 90", 0, 0, 9000, 1, 640, 480, 90.0, 1.5, {270, -210, 289, 800}, {575, 215, -140, 239}, -10, -2},
+    {.name = "in and out negative", .angle = 0, .factor = 0, .rotateSpeed = 27000,
+     .separation = SeparationMode::InAndOut, .screenWidth = 640, .screenHeight = 480,
+     .newAngle = 270.0, .newFactor = -1.5, .slotX = {270, -210, 289, 800},
+     .slotY = {575, 215, -140, 239}, .backgroundX = -54, .backgroundY = -33},
+    {.name = "in and out at 90", .angle = 0, .factor = 0, .rotateSpeed = 9000,
+     .separation = SeparationMode::InAndOut, .screenWidth = 640, .screenHeight = 480,
+     .newAngle = 90.0, .newFactor = 1.5, .slotX = {270, -210, 289, 800},
+     .slotY = {575, 215, -140, 239}, .backgroundX = -10, .backgroundY = -2},
     // Still: sin 0 = 0 puts all four on the centre; background at (0, -d).
-    {"in and out still", 0, 0.7, 0, 1, 1024, 768, 0.0, 0.0, {462, 462, 482, 512}, {359, 359, 364, 384}, 0, -38},
-    {"out only step", 0, 0.7, 1000, 2, 640, 480, 10.0, 0.71, {493, 230, 66, 359}, {244, 382, 190, 72}, -1, -19},
-    {"backwards", 0, 0.7, -3000, 0, 640, 480, -30.0, 0.7, {463, 382, 96, 207}, {131, 360, 304, 94}, -2, -38},
-    {"background at 72", 0, 0.7, 7200, 0, 640, 480, 72.0, 0.7, {339, 56, 220, 533}, {374, 266, 60, 188}, -7, 0},
-    {"background at 360", 0, 0.7, 36000, 0, 1024, 768, 360.0, 0.7, {820, 462, 123, 511}, {358, 627, 364, 115}, -102, 0},
-    {"unknown separation is constant", 0, 0.7, 100, 7, 800, 600, 1.0, 0.7, {629, 345, 90, 404}, {278, 484, 276, 90}, -1, -30},
+    {.name = "in and out still", .angle = 0, .factor = 0.7, .rotateSpeed = 0,
+     .separation = SeparationMode::InAndOut, .screenWidth = 1024, .screenHeight = 768,
+     .newAngle = 0.0, .newFactor = 0.0, .slotX = {462, 462, 482, 512},
+     .slotY = {359, 359, 364, 384}, .backgroundX = 0, .backgroundY = -38},
+    {.name = "out only step", .angle = 0, .factor = 0.7, .rotateSpeed = 1000,
+     .separation = SeparationMode::OutOnly, .screenWidth = 640, .screenHeight = 480,
+     .newAngle = 10.0, .newFactor = 0.71, .slotX = {493, 230, 66, 359},
+     .slotY = {244, 382, 190, 72}, .backgroundX = -1, .backgroundY = -19},
+    {.name = "backwards", .angle = 0, .factor = 0.7, .rotateSpeed = -3000,
+     .separation = SeparationMode::Constant, .screenWidth = 640, .screenHeight = 480,
+     .newAngle = -30.0, .newFactor = 0.7, .slotX = {463, 382, 96, 207},
+     .slotY = {131, 360, 304, 94}, .backgroundX = -2, .backgroundY = -38},
+    {.name = "background at 72", .angle = 0, .factor = 0.7, .rotateSpeed = 7200,
+     .separation = SeparationMode::Constant, .screenWidth = 640, .screenHeight = 480,
+     .newAngle = 72.0, .newFactor = 0.7, .slotX = {339, 56, 220, 533},
+     .slotY = {374, 266, 60, 188}, .backgroundX = -7, .backgroundY = 0},
+    {.name = "background at 360", .angle = 0, .factor = 0.7, .rotateSpeed = 36000,
+     .separation = SeparationMode::Constant, .screenWidth = 1024, .screenHeight = 768,
+     .newAngle = 360.0, .newFactor = 0.7, .slotX = {820, 462, 123, 511},
+     .slotY = {358, 627, 364, 115}, .backgroundX = -102, .backgroundY = 0},
+    {.name = "unknown separation is constant", .angle = 0, .factor = 0.7, .rotateSpeed = 100,
+     .separation = static_cast<SeparationMode>(7), .screenWidth = 800, .screenHeight = 600,
+     .newAngle = 1.0, .newFactor = 0.7, .slotX = {629, 345, 90, 404},
+     .slotY = {278, 484, 276, 90}, .backgroundX = -1, .backgroundY = -30},
 };
 
 TEST(OrbitTest, OneFrameFromAGivenState) {
@@ -74,14 +106,16 @@ TEST(OrbitTest, OneFrameFromAGivenState) {
 TEST(OrbitTest, CornersTruncateTowardZero) {
     // At 180 degrees pictureSlots[0]'s x is -(320 * factor) + (320 - 640 div 2).
     struct Case { double factor; int slotX; };
-    const Case cases[] = {{0.9 / 320, 0}, {1.5 / 320, -1}};  // -0.9 and -1.5
+    const Case cases[] = {{.factor = 0.9 / 320, .slotX = 0},  // -0.9
+                          {.factor = 1.5 / 320, .slotX = -1}};  // -1.5
     const int widths[4] = {640, 0, 0, 0};
     const int heights[4] = {0, 0, 0, 0};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.factor);
         OrbitState orbit;
         orbit.SeparationFactor = c.factor;
-        AdvanceOrbit(orbit, SettingsWith(18000, 0), 640, 480, widths, heights);
+        AdvanceOrbit(orbit, SettingsWith(18000, SeparationMode::Constant), 640, 480, widths,
+                     heights);
         EXPECT_EQ(orbit.SlotX[0], c.slotX);
     }
 }
@@ -92,7 +126,7 @@ int FirstResetFrame(double startFactor) {
     OrbitState orbit;
     orbit.SeparationFactor = startFactor;
     for (int frame = 1; frame <= 1000; ++frame) {
-        AdvanceOrbit(orbit, SettingsWith(0, 2), 640, 480, Widths, Heights);
+        AdvanceOrbit(orbit, SettingsWith(0, SeparationMode::OutOnly), 640, 480, Widths, Heights);
         if (orbit.SeparationFactor == 0) return frame;
         if (orbit.SeparationFactor > 3.0) return -frame;  // a value above 3.0 was kept
     }
@@ -106,21 +140,22 @@ TEST(OrbitTest, OutOnlyResetsAtTheFirstValueAboveThree) {
     // The 300th step from 0 is just below 3.0 and is drawn as it is.
     OrbitState orbit;
     for (int frame = 1; frame <= 300; ++frame) {
-        AdvanceOrbit(orbit, SettingsWith(0, 2), 640, 480, Widths, Heights);
+        AdvanceOrbit(orbit, SettingsWith(0, SeparationMode::OutOnly), 640, 480, Widths, Heights);
     }
     EXPECT_DOUBLE_EQ(orbit.SeparationFactor, 2.99999999999998);
     EXPECT_LT(orbit.SeparationFactor, 3.0);
 
     // After a reset it grows again from 0.
-    AdvanceOrbit(orbit, SettingsWith(0, 2), 640, 480, Widths, Heights);
-    AdvanceOrbit(orbit, SettingsWith(0, 2), 640, 480, Widths, Heights);
+    AdvanceOrbit(orbit, SettingsWith(0, SeparationMode::OutOnly), 640, 480, Widths, Heights);
+    AdvanceOrbit(orbit, SettingsWith(0, SeparationMode::OutOnly), 640, 480, Widths, Heights);
     EXPECT_DOUBLE_EQ(orbit.SeparationFactor, 0.01);
 }
 
 TEST(OrbitTest, AngleAccumulatesWithoutWrapping) {
     OrbitState orbit;
     for (int frame = 0; frame < 100; ++frame) {
-        AdvanceOrbit(orbit, SettingsWith(1000, 0), 640, 480, Widths, Heights);
+        AdvanceOrbit(orbit, SettingsWith(1000, SeparationMode::Constant), 640, 480, Widths,
+                     Heights);
     }
     EXPECT_NEAR(orbit.Angle, 1000.0, 1e-9);
     EXPECT_DOUBLE_EQ(orbit.SeparationFactor, 0);  // constant keeps its start value

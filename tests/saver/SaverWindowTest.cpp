@@ -69,7 +69,7 @@ TEST_F(SaverWindowTest, DisplayModeSetsTheBufferSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screenMode);
-        settings.ScreenMode = static_cast<uint8_t>(c.screenMode);
+        settings.ScreenMode = static_cast<ScreenResolution>(c.screenMode);
         form->SetDisplayMode();
         SaverDisplay& display = form->Display();
         ASSERT_TRUE(display.Initialized());
@@ -84,8 +84,8 @@ TEST_F(SaverWindowTest, DisplayModeSetsTheBufferSize) {
 
 TEST_F(SaverWindowTest, FrameAdvancesWhileHiddenButDrawsOnlyWhenShown) {
     OrbitState& Orbit = run.Orbit;
-    settings.ScreenMode = 0;
-    settings.Separation = 0;
+    settings.ScreenMode = ScreenResolution::Size640x480;
+    settings.Separation = SeparationMode::Constant;
     settings.RotateSpeed = 0;
     Orbit.SeparationFactor = 0.7;
     form->SetDisplayMode();

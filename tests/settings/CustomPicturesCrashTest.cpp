@@ -26,13 +26,13 @@ NameList Pictures(const std::string& prefix, int count) {
 // pieced together from both shows.
 Settings Record(int which) {
     Settings record;
-    record.Music = which ? 2 : 0;
-    record.ScreenMode = which ? 2 : 1;
+    record.Music = which ? MusicMode::Repeatedly : MusicMode::Never;
+    record.ScreenMode = which ? ScreenResolution::Size1024x768 : ScreenResolution::Size800x600;
     record.PicChangeSpeed = which ? 2222 : 1111;
     record.RotateSpeed = which ? 22 : 11;
     record.BackGroundEnabled = which != 0;
     record.BackGroundSpeed = which ? 22222 : 11111;
-    record.Separation = which ? 2 : 0;
+    record.Separation = which ? SeparationMode::OutOnly : SeparationMode::Constant;
     return record;
 }
 

@@ -74,13 +74,15 @@ std::string FileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// The record's stored fields, the modes by their codes.
 std::array<int64_t, 8> Fields(const Settings& c) {
-    return {c.Music, c.ScreenMode, c.PicChangeSpeed, c.RotateSpeed,
-            c.BackGroundEnabled, c.BackGroundSpeed, c.Separation, c.PasswordEnabled};
+    return {static_cast<int64_t>(c.Music), static_cast<int64_t>(c.ScreenMode), c.PicChangeSpeed,
+            c.RotateSpeed, c.BackGroundEnabled, c.BackGroundSpeed,
+            static_cast<int64_t>(c.Separation), c.PasswordEnabled};
 }
 
-TEST_F(SettingsStoreTest, FirstRunWritesDefaultsToTheStoreAndTheSecondLoadReadsThem) {
-    LoadSettings(settings);
+TEST_F(SettingsStoreTest, FirstRunWritesDefaultsToTheStoreAndTheSecondPassReadsThem) {
+    LoadSettingsPass(settings);
     EXPECT_EQ(Fields(settings), Fields(Settings{}));
     const std::pair<const char*, int32_t> defaults[] = {
         {"Music", 1}, {"ScreenMode", 0}, {"PicChangeSpeed", 5000}, {"RotateSpeed", 100},
@@ -95,9 +97,16 @@ TEST_F(SettingsStoreTest, FirstRunWritesDefaultsToTheStoreAndTheSecondLoadReadsT
     EXPECT_FALSE(Stored("PasswordEnabled"));
     EXPECT_FALSE(Stored("Password"));
 
-    LoadSettings(settings);
+    LoadSettingsPass(settings);
     EXPECT_EQ(Fields(settings), (std::array<int64_t, 8>{1, 0, 5000, 100, 1, 50000, 1, 0}));
     EXPECT_EQ(settings.Password, "");
+}
+
+// What every caller uses: one load on a new machine fills the record.
+TEST_F(SettingsStoreTest, OneLoadOnAFirstRunFillsTheRecordWithTheDefaults) {
+    LoadSettings(settings);
+    EXPECT_EQ(Fields(settings), (std::array<int64_t, 8>{1, 0, 5000, 100, 1, 50000, 1, 0}));
+    EXPECT_EQ(StoredInteger("Music"), 1);
 }
 
 TEST_F(SettingsStoreTest, InstallDirIsRewrittenAndAnExistingVersionKept) {
@@ -139,11 +148,36 @@ TEST_P(PasswordEnabledTest, FollowsOnlyTheSystemFlag) {
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsStore, PasswordEnabledTest,
-    ::testing::Values(PasswordFlagCase{"ProgramValue1NoSystemKey", 1, std::nullopt, false, false, false},
-                      PasswordFlagCase{"SystemKeyWithoutTheValue", 1, std::nullopt, true, true, true},
-                      PasswordFlagCase{"SystemFlag1", 0, 1, true, false, true},
-                      PasswordFlagCase{"SystemFlag0", 1, 0, true, true, false},
-                      PasswordFlagCase{"SystemFlag2", std::nullopt, 2, true, false, true}),
+    ::testing::Values(PasswordFlagCase{.name = "ProgramValue1NoSystemKey",
+                                       .programValue = 1,
+                                       .systemValue = std::nullopt,
+                                       .systemKey = false,
+                                       .before = false,
+                                       .after = false},
+                      PasswordFlagCase{.name = "SystemKeyWithoutTheValue",
+                                       .programValue = 1,
+                                       .systemValue = std::nullopt,
+                                       .systemKey = true,
+                                       .before = true,
+                                       .after = true},
+                      PasswordFlagCase{.name = "SystemFlag1",
+                                       .programValue = 0,
+                                       .systemValue = 1,
+                                       .systemKey = true,
+                                       .before = false,
+                                       .after = true},
+                      PasswordFlagCase{.name = "SystemFlag0",
+                                       .programValue = 1,
+                                       .systemValue = 0,
+                                       .systemKey = true,
+                                       .before = true,
+                                       .after = false},
+                      PasswordFlagCase{.name = "SystemFlag2",
+                                       .programValue = std::nullopt,
+                                       .systemValue = 2,
+                                       .systemKey = true,
+                                       .before = false,
+                                       .after = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The lock holder reads the stored form and the flag and writes nothing:
@@ -172,16 +206,22 @@ TEST_F(SettingsStoreTest, LoadPasswordSettingsReadsTheLockAndWritesNothing) {
     EXPECT_FALSE(Stored("InstallDir"));
 }
 
-TEST_F(SettingsStoreTest, ByteFieldsTakeTheLowEightBits) {
-    for (auto [stored, loaded] : {std::pair{256, 0}, {257, 1}, {-1, 255}, {2, 2}}) {
+// A mode keeps the low 8 bits of its code, a code no mode has too, and a
+// save writes that code back as it is.
+TEST_F(SettingsStoreTest, ModesTakeTheLowEightBitsAndSaveThemBack) {
+    for (auto [stored, loaded] : {std::pair{256, 0}, {257, 1}, {-1, 255}, {2, 2}, {7, 7}}) {
         SCOPED_TRACE(stored);
         for (const char* name : {"Music", "ScreenMode", "Separation"}) Put(kProgramKey, name, stored);
         Put(kProgramKey, "PicChangeSpeed", stored);
         LoadSettings(settings);
-        EXPECT_EQ(settings.Music, loaded);
-        EXPECT_EQ(settings.ScreenMode, loaded);
-        EXPECT_EQ(settings.Separation, loaded);
+        EXPECT_EQ(settings.Music, static_cast<MusicMode>(loaded));
+        EXPECT_EQ(settings.ScreenMode, static_cast<ScreenResolution>(loaded));
+        EXPECT_EQ(settings.Separation, static_cast<SeparationMode>(loaded));
         EXPECT_EQ(settings.PicChangeSpeed, stored);
+        SaveSettings(settings);
+        for (const char* name : {"Music", "ScreenMode", "Separation"}) {
+            EXPECT_EQ(StoredInteger(name), loaded) << name;
+        }
     }
 }
 
@@ -189,7 +229,16 @@ TEST_F(SettingsStoreTest, SaveWritesTheRecordAndHashesAPlainPassword) {
     Put(kProgramKey, "Password", "old secret");
     LoadSettings(settings);
     EXPECT_EQ(settings.Password, "old secret");
-    settings = Settings{2, 1, 123, -4, false, 0, 2, true, settings.Password};
+    settings = Settings{.Music = MusicMode::Repeatedly,
+                        .ScreenMode = ScreenResolution::Size800x600,
+                        .PicChangeSpeed = 123,
+                        .RotateSpeed = -4,
+                        .BackGroundEnabled = false,
+                        .BackGroundSpeed = 0,
+                        .Separation = SeparationMode::OutOnly,
+                        .PasswordEnabled = true,
+                        .Password = settings.Password,
+                        .CustomPictures = {}};
     SaveSettings(settings);
     EXPECT_TRUE(IsHashedForm(settings.Password));
     EXPECT_TRUE(CheckPassword("old secret", settings.Password));
@@ -211,12 +260,12 @@ TEST_F(SettingsStoreTest, SaveWritesTheRecordAndHashesAPlainPassword) {
 }
 
 TEST_F(SettingsStoreTest, WriteDefaultSettingsLeavesTheRecordAndThePassword) {
-    settings.Music = 2;
+    settings.Music = MusicMode::Repeatedly;
     settings.Password = "kept";
     SaveSettings(settings);
     const std::string stored = StoredText("Password");
     WriteDefaultSettings();
-    EXPECT_EQ(settings.Music, 2);
+    EXPECT_EQ(settings.Music, MusicMode::Repeatedly);
     // Every default, written out here rather than read from the settings
     // table, so a wrong value in the table shows.
     const std::pair<const char*, int32_t> defaults[] = {
@@ -314,12 +363,26 @@ TEST_P(LongPictureListTest, EveryPictureIsReadAndNothingStaysPastTheEnd) {
     EXPECT_EQ(StoredValues(), opened.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(SettingsStore, LongPictureListTest,
-                         ::testing::Values(LongListCase{"OneThousandAndOneSavedLastRemoved", 1001, false, 1000},
-                                           LongListCase{"OneThousandAndOneSavedFirstRemoved", 1001, false, 0},
-                                           LongListCase{"FiveThousandImported", 5000, true, 2500},
-                                           LongListCase{"FiveThousandSaved", 5000, false, 999}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, LongPictureListTest,
+    ::testing::Values(
+        LongListCase{.name = "OneThousandAndOneSavedLastRemoved",
+                     .stored = 1001,
+                     .imported = false,
+                     .removed = 1000},
+        LongListCase{.name = "OneThousandAndOneSavedFirstRemoved",
+                     .stored = 1001,
+                     .imported = false,
+                     .removed = 0},
+        LongListCase{.name = "FiveThousandImported",
+                     .stored = 5000,
+                     .imported = true,
+                     .removed = 2500},
+        LongListCase{.name = "FiveThousandSaved",
+                     .stored = 5000,
+                     .imported = false,
+                     .removed = 999}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A list that once outgrew an older store left numbers past its end; the
 // store reads them as pictures of the list, and the next save numbers them
@@ -371,7 +434,7 @@ TEST_P(WrongTypeTest, StopsTheLoadAtThatValue) {
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(fields[i], i < c.fieldsLoaded ? stored[i] : 0) << names[i];
     }
-    EXPECT_EQ(settings.Separation, 0);
+    EXPECT_EQ(settings.Separation, SeparationMode::Constant);
     EXPECT_FALSE(settings.PasswordEnabled);
     EXPECT_EQ(StoredInteger("Separation").has_value(), c.separationWritten);
     EXPECT_EQ(settings.Password, c.passwordLoaded ? "pw" : "");
@@ -381,19 +444,56 @@ TEST_P(WrongTypeTest, StopsTheLoadAtThatValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsStore, WrongTypeTest,
-    ::testing::Values(
-        WrongTypeCase{"MusicAs8Bytes", kProgramKey, "Music", RegDataType::Binary, std::string(8, '\1'),
-                      "Failed to get data for 'Music'", 0, false, false, false},
-        WrongTypeCase{"RotateSpeedAsText", kProgramKey, "RotateSpeed", RegDataType::String,
-                      std::string("x\0", 2), "Invalid data type for 'RotateSpeed'", 3, false, false, false},
-        WrongTypeCase{"PasswordAsInteger", kProgramKey, "Password", RegDataType::Integer,
-                      std::string(4, '\0'), "Invalid data type for 'Password'", 6, true, false, false},
-        WrongTypeCase{"SystemFlagAsTextOf3", kDesktopKey, "ScreenSaveUsePassword", RegDataType::String,
-                      std::string("Yes\0", 4), "Invalid data type for 'ScreenSaveUsePassword'", 6, true, true,
-                      true},
-        WrongTypeCase{"SystemFlagAsTextOf4", kDesktopKey, "ScreenSaveUsePassword", RegDataType::String,
-                      std::string("True\0", 5), "Failed to get data for 'ScreenSaveUsePassword'", 6, true,
-                      true, true}),
+    ::testing::Values(WrongTypeCase{.name = "MusicAs8Bytes",
+                                    .key = kProgramKey,
+                                    .value = "Music",
+                                    .type = RegDataType::Binary,
+                                    .data = std::string(8, '\1'),
+                                    .message = "Failed to get data for 'Music'",
+                                    .fieldsLoaded = 0,
+                                    .separationWritten = false,
+                                    .passwordLoaded = false,
+                                    .installDirWritten = false},
+                      WrongTypeCase{.name = "RotateSpeedAsText",
+                                    .key = kProgramKey,
+                                    .value = "RotateSpeed",
+                                    .type = RegDataType::String,
+                                    .data = std::string("x\0", 2),
+                                    .message = "Invalid data type for 'RotateSpeed'",
+                                    .fieldsLoaded = 3,
+                                    .separationWritten = false,
+                                    .passwordLoaded = false,
+                                    .installDirWritten = false},
+                      WrongTypeCase{.name = "PasswordAsInteger",
+                                    .key = kProgramKey,
+                                    .value = "Password",
+                                    .type = RegDataType::Integer,
+                                    .data = std::string(4, '\0'),
+                                    .message = "Invalid data type for 'Password'",
+                                    .fieldsLoaded = 6,
+                                    .separationWritten = true,
+                                    .passwordLoaded = false,
+                                    .installDirWritten = false},
+                      WrongTypeCase{.name = "SystemFlagAsTextOf3",
+                                    .key = kDesktopKey,
+                                    .value = "ScreenSaveUsePassword",
+                                    .type = RegDataType::String,
+                                    .data = std::string("Yes\0", 4),
+                                    .message = "Invalid data type for 'ScreenSaveUsePassword'",
+                                    .fieldsLoaded = 6,
+                                    .separationWritten = true,
+                                    .passwordLoaded = true,
+                                    .installDirWritten = true},
+                      WrongTypeCase{.name = "SystemFlagAsTextOf4",
+                                    .key = kDesktopKey,
+                                    .value = "ScreenSaveUsePassword",
+                                    .type = RegDataType::String,
+                                    .data = std::string("True\0", 5),
+                                    .message = "Failed to get data for 'ScreenSaveUsePassword'",
+                                    .fieldsLoaded = 6,
+                                    .separationWritten = true,
+                                    .passwordLoaded = true,
+                                    .installDirWritten = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- A save the disk refuses says why and where ---
@@ -486,9 +586,8 @@ TEST_P(RefusedSaveDeathTest, SaysWhyAndWhereAndKeepsTheStore) {
     const RefusedSaveCase& row = GetParam();
     if (!Place()) GTEST_SKIP() << "no disk of its own can be mounted here";
     LoadSettings(settings);
-    LoadSettings(settings);
     Refuse();
-    settings.Music = 2;
+    settings.Music = MusicMode::Repeatedly;
     EXPECT_EXIT(
         {
             BecomeTheStoresOwner();
@@ -505,11 +604,15 @@ TEST_P(RefusedSaveDeathTest, SaysWhyAndWhereAndKeepsTheStore) {
     EXPECT_EQ(StoredInteger("Music"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(, RefusedSaveDeathTest,
-                         ::testing::Values(RefusedSaveCase{"FullDisk", Refusal::FullDisk, "database or disk is full"},
-                                           RefusedSaveCase{"ReadOnlyFolder", Refusal::ReadOnlyFolder,
-                                                           "attempt to write a readonly database"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , RefusedSaveDeathTest,
+    ::testing::Values(RefusedSaveCase{.name = "FullDisk",
+                                      .refusal = Refusal::FullDisk,
+                                      .reason = "database or disk is full"},
+                      RefusedSaveCase{.name = "ReadOnlyFolder",
+                                      .refusal = Refusal::ReadOnlyFolder,
+                                      .reason = "attempt to write a readonly database"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The Control Panel's defaults are the ones the store writes.
 TEST_F(SettingsStoreTest, TheRecordsDefaultsAreTheStoredDefaults) {
@@ -517,7 +620,7 @@ TEST_F(SettingsStoreTest, TheRecordsDefaultsAreTheStoredDefaults) {
     defaults.Password = "kept";
     FillWithDefaults(defaults);
     EXPECT_EQ(defaults.Password, "kept");
-    settings.Music = 2;
+    settings.Music = MusicMode::Repeatedly;
     WriteDefaultSettings();
     LoadSettings(settings);
     EXPECT_EQ(Fields(settings), Fields(defaults));
