@@ -28,7 +28,7 @@
 #include "bench/FigureLine.h"
 #include "tests/common/PrivateXvfb.h"
 #include "bench/ProcessFigures.h"
-#include "bench/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 #include "registry/Registry.h"
 #include "tests/common/PrivateHome.h"
 

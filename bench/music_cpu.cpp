@@ -21,7 +21,7 @@
 
 #include "archive/ArchiveReader.h"
 #include "bench/FigureLine.h"
-#include "bench/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 #include "tests/common/PrivateXvfb.h"
 #include "registry/Registry.h"
 #include "settings/Settings.h"

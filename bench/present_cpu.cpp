@@ -31,7 +31,7 @@
 #include "tests/common/PrivateHome.h"
 // Last: Xlib's macros (Status, None, Bool) clash with the headers above.
 #include "bench/BarePresent.h"
-#include "bench/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "archive/ContentSelection.h"
 #include "bench/FigureLine.h"
 #include "bench/FrameStats.h"
-#include "bench/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 #include "tests/common/PrivateXvfb.h"
 #include "display/PictureSlot.h"
 #include "display/SaverDisplay.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/FigureLine.h"
-#include "bench/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 #include "tests/common/PrivateXvfb.h"
 #include "passwordhash/PasswordHash.h"
 #include "registry/Registry.h"

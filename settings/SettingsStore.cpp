@@ -7,14 +7,11 @@
 #include "passwordhash/PasswordHash.h"
 #include "registry/Registry.h"
 #include "settings/Settings.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsTable.h"
 #include "system/InstallDirectory.h"
 
 namespace {
-
-const char* const kProgramKey = "\\Software\\Tavrin Software\\Nirra Screen Saver";
-const char* const kPicturesKey = "\\Software\\Tavrin Software\\Nirra Screen Saver\\Custom Pictures";
-const char* const kDesktopKey = "\\Control Panel\\Desktop";
 
 // A value in the store is read into its field; a missing one gets its
 // default in the store, never in the record.
