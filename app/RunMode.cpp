@@ -64,7 +64,8 @@ RunModeChoice ParseRunMode(int argc, const char* const* argv, const char* hostWi
         return InWindow(RunMode::Hosted, second, first);
     }
     const bool root = option == "--root" || option == "-root";
-    if (NamesWindow(hostWindow)) return InWindow(RunMode::Hosted, hostWindow, "XSCREENSAVER_WINDOW");
+    if (NamesWindow(hostWindow))
+        return InWindow(RunMode::Hosted, hostWindow, "XSCREENSAVER_WINDOW");
     if (root) return {RunMode::Hosted, 0, {}};
     return {RunMode::Settings, 0, {}};
 }

@@ -49,7 +49,8 @@ void EnterWorkingFolder(SaverRun& run) {
 // with a password required, the hold of the screen.
 void SetUpSaverRun(Session& session) {
     EnterWorkingFolder(session.run);
-    if (session.holderLink) session.holderLink->ReportWorkingFolder(session.run.WorkingFolder->Path());
+    if (session.holderLink)
+        session.holderLink->ReportWorkingFolder(session.run.WorkingFolder->Path());
     session.saverWindow = std::make_unique<SaverWindow>(session.settings, session.run);
     SaverWindow& saver = *session.saverWindow;
     saver.Activity = SaverActivityActions(session);
@@ -111,8 +112,7 @@ void SetUpHostedRun(Session& session, uint32_t window, bool preview) {
     } else {
         // xscreensaver starts one run a monitor; the music is one for all.
         session.musicLock = std::make_unique<InstanceLock>("TavrinsNirraScreenSaverMusic");
-        session.run.PlaysMusic =
-            session.musicLock->Acquire() != InstanceLock::Result::AlreadyHeld;
+        session.run.PlaysMusic = session.musicLock->Acquire() != InstanceLock::Result::AlreadyHeld;
     }
     session.hostWindow = std::make_unique<HostWindow>(window);
     session.hostWindow->OnGone = HostGoneAction(session);

@@ -61,7 +61,8 @@ PasswordWindowActions PasswordActions(Session& session) {
     if (!session.holderLink) return actions;
     // Under the lock holder the holder checks, from the stored form it
     // reads itself; its verdict alone ends the lock.
-    actions.AskHolder = [&session](const std::string& typed, std::function<void(HolderVerdict)> answer) {
+    actions.AskHolder = [&session](const std::string& typed,
+                                   std::function<void(HolderVerdict)> answer) {
         session.holderLink->Check(typed, [answer = std::move(answer)](HolderLink::Verdict verdict) {
             if (!verdict) return answer(HolderVerdict::NoHolder);
             answer(*verdict ? HolderVerdict::Right : HolderVerdict::Wrong);

@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const RunMode mode = choice.Mode;
-    const bool inAnotherWindow =
-        mode == RunMode::Hosted || (mode == RunMode::Preview && choice.Window != 0);
+    const bool inAnotherWindow = mode == RunMode::Hosted ||
+                                 (mode == RunMode::Preview && choice.Window != 0);
 
     // A second instance ends before it touches anything, unless it draws
     // into another program's window: xscreensaver starts one run a

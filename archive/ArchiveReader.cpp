@@ -101,7 +101,8 @@ private:
 // (see ArchiveReader.h), which ends the scan.
 bool ReadHeader(ScanWindow& window, int64_t position, int64_t fileSize, ArchiveEntry& entry) {
     unsigned char header[kEntryHeaderSize];
-    if (window.Read(reinterpret_cast<char*>(header), kEntryHeaderSize, position) < kEntryHeaderSize) {
+    if (window.Read(reinterpret_cast<char*>(header), kEntryHeaderSize, position) <
+        kEntryHeaderSize) {
         return false;
     }
     const size_t length = header[0];

@@ -17,7 +17,9 @@
 namespace {
 
 // The sound libraries; loaded by the first song that opens.
-const SoundLibrary& Sound() { return SoundLibrary::Get(); }
+const SoundLibrary& Sound() {
+    return SoundLibrary::Get();
+}
 
 // The output format: CD rate, 16-bit stereo, and a buffer of 2048 frames
 // (46 ms), long enough that a busy GUI thread never starves the mixer.
@@ -169,7 +171,8 @@ void MediaPlayer::OpenInBackground() {
         }
         // Queued to the player: a player destroyed first never sees it (its
         // destructor waits for this thread and frees the song).
-        QMetaObject::invokeMethod(this, [this, opening] { Opened(opening); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, opening] { Opened(opening); }, Qt::QueuedConnection);
     });
 }
 
@@ -246,8 +249,8 @@ void MediaPlayer::Close() {
 
 std::string MediaPlayer::AudioDriver() {
     const SoundLibrary* sound = SoundLibrary::IfLoaded();
-    const char* driver =
-        sound && sound->WasInit(SDL_INIT_AUDIO) ? sound->GetCurrentAudioDriver() : nullptr;
+    const char* driver = sound && sound->WasInit(SDL_INIT_AUDIO) ? sound->GetCurrentAudioDriver()
+                                                                 : nullptr;
     return driver ? driver : "";
 }
 
@@ -259,7 +262,8 @@ void MediaPlayer::SongFinished() {
     playWatched = false;
     MediaPlayer* player = watchedPlayer;
     // Queued to the player: a player destroyed before it arrives never sees it.
-    QMetaObject::invokeMethod(player, [player] { player->Ended(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        player, [player] { player->Ended(); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::Ended() {

@@ -11,7 +11,9 @@
 
 namespace {
 
-const SoundLibrary& Sound() { return SoundLibrary::Get(); }
+const SoundLibrary& Sound() {
+    return SoundLibrary::Get();
+}
 
 // SDL_mixer closes a song's source once it is done with it: when it refuses
 // the song, or has read it all, or at the latest when it frees it. A source
@@ -25,7 +27,8 @@ int CloseOwnedMemory(SDL_RWops* source) {
 // A song of `type` read from `size` bytes at `bytes`, a block from SDL's
 // allocator that belongs to the song from here on.
 Mix_Music* LoadFromMemory(void* bytes, size_t size, Mix_MusicType type) {
-    SDL_RWops* source = size <= INT_MAX ? Sound().RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
+    SDL_RWops* source = size <= INT_MAX ? Sound().RWFromConstMem(bytes, static_cast<int>(size))
+                                        : nullptr;
     if (!source) {
         Sound().Free(bytes);
         return nullptr;
@@ -41,7 +44,8 @@ Mix_Music* LoadFromMemory(void* bytes, size_t size, Mix_MusicType type) {
 Mix_Music* LoadPcmWave(const SDL_AudioSpec& format, Uint8* samples, Uint32 length) {
     const uint32_t bits = SDL_AUDIO_BITSIZE(format.format);
     const bool isSigned = SDL_AUDIO_ISSIGNED(format.format);
-    if (SDL_AUDIO_ISBIGENDIAN(format.format) || (bits == 8) == isSigned || length > UINT32_MAX - 36) {
+    if (SDL_AUDIO_ISBIGENDIAN(format.format) || (bits == 8) == isSigned ||
+        length > UINT32_MAX - 36) {
         Sound().FreeWAV(samples);
         return nullptr;
     }
@@ -82,7 +86,8 @@ Mix_Music* LoadMidiData(std::ifstream& file, uint64_t size) {
         return nullptr;
     }
     auto* midi = static_cast<char*>(Sound().Malloc(size));
-    if (!midi || !file.read(midi, static_cast<std::streamsize>(size)) || std::memcmp(midi, "MThd", 4) != 0) {
+    if (!midi || !file.read(midi, static_cast<std::streamsize>(size)) ||
+        std::memcmp(midi, "MThd", 4) != 0) {
         Sound().Free(midi);
         return nullptr;
     }
@@ -95,7 +100,8 @@ Mix_Music* LoadMidiData(std::ifstream& file, uint64_t size) {
 Mix_Music* LoadRiffMidi(std::ifstream& file, uint64_t fileSize) {
     uint64_t at = 12;  // past the form's header
     char header[8];
-    while (at + 8 <= fileSize && file.seekg(static_cast<std::streamoff>(at)) && file.read(header, 8)) {
+    while (at + 8 <= fileSize && file.seekg(static_cast<std::streamoff>(at)) &&
+           file.read(header, 8)) {
         const uint64_t size = DecodeLittleEndian({header + 4, 4});
         at += 8;
         if (size > fileSize - at) {
@@ -115,7 +121,8 @@ Mix_Music* LoadRiffSong(const std::string& fileName) {
     std::ifstream file(fileName, std::ios::binary | std::ios::ate);
     const std::streamoff fileSize = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     char header[12];
-    if (fileSize < 12 || !file.seekg(0) || !file.read(header, 12) || std::string_view(header, 4) != "RIFF") {
+    if (fileSize < 12 || !file.seekg(0) || !file.read(header, 12) ||
+        std::string_view(header, 4) != "RIFF") {
         return nullptr;
     }
     const std::string_view form(header + 8, 4);

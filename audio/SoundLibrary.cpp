@@ -76,4 +76,6 @@ const SoundLibrary& SoundLibrary::Get() {
     return *loaded.load();
 }
 
-const SoundLibrary* SoundLibrary::IfLoaded() { return loaded.load(); }
+const SoundLibrary* SoundLibrary::IfLoaded() {
+    return loaded.load();
+}

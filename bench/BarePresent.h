@@ -34,8 +34,8 @@ public:
                                       DisplayHeight(display_, screen), 0, 0, 0);
         XMapWindow(display_, window_);
         image_ = XShmCreateImage(display_, DefaultVisual(display_, screen),
-                                 DefaultDepth(display_, screen), ZPixmap, nullptr, &segment_,
-                                 width, height);
+                                 DefaultDepth(display_, screen), ZPixmap, nullptr, &segment_, width,
+                                 height);
         if (!image_ || image_->bits_per_pixel != 32) return;
         segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * height,
                                 IPC_CREAT | 0600);

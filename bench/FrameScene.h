@@ -31,7 +31,7 @@ struct FrameScene {
     // One frame step: the orbit moves on and the frame is drawn.
     void Step() {
         const PictureSlot* const pictureSlots[4] = {&pictures[0], &pictures[1], &pictures[2],
-                                             &pictures[3]};
+                                                    &pictures[3]};
         const int sizes[4] = {256, 256, 256, 256};
         AdvanceOrbit(orbit, settings, Width, Height, sizes, sizes);
         DrawFrame(buffer, orbit, true, background, pictureSlots);

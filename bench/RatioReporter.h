@@ -71,7 +71,8 @@ private:
 // line says otherwise, each benchmark runs in 9 repetitions interleaved in
 // random order, so that a change in the machine's load falls on a measure
 // and its baseline alike.
-inline int RunRatioBenchmarks(int argc, char** argv, const std::vector<RatioReporter::Ratio>& ratios) {
+inline int RunRatioBenchmarks(int argc, char** argv,
+                              const std::vector<RatioReporter::Ratio>& ratios) {
     // Later flags win, so the command line's own come after the defaults.
     std::vector<char*> arguments = {argv[0]};
     char repetitions[] = "--benchmark_repetitions=9";

@@ -103,10 +103,9 @@ BENCHMARK(List)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunRatioBenchmarks(
-        argc, argv,
-        {{"archive_extract", "Extract/real_time", "PlainCopy/real_time",
-          "extract last 64 MiB entry / plain copy"},
-         {"archive_list", "List/real_time", "PlainCopy/real_time",
-          "list 10,000 entries / plain copy of 64 MiB"}});
+    return RunRatioBenchmarks(argc, argv,
+                              {{"archive_extract", "Extract/real_time", "PlainCopy/real_time",
+                                "extract last 64 MiB entry / plain copy"},
+                               {"archive_list", "List/real_time", "PlainCopy/real_time",
+                                "list 10,000 entries / plain copy of 64 MiB"}});
 }

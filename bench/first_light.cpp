@@ -40,7 +40,8 @@ double SecondsSince(Clock::time_point start) {
 
 // Whether any pixel of the rectangle of the screen is not black.
 bool AnyLit(Display* display, int x, int y, int width, int height) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, width, height, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, width, height, AllPlanes,
+                              ZPixmap);
     if (!image) return false;
     bool lit = false;
     for (int row = 0; row < height && !lit; ++row) {
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "first_light: cannot start Xvfb\n");
         return 1;
     }
-    const PrivateHome home("bench", {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
+    const PrivateHome home("bench",
+                           {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -112,7 +114,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (round == 0) continue;  // the page cache's round
-        std::printf("round %d: saver %.0f ms, bare Qt fill %.0f ms\n", round, light * 1000, fill * 1000);
+        std::printf("round %d: saver %.0f ms, bare Qt fill %.0f ms\n", round, light * 1000,
+                    fill * 1000);
         saver.push_back(light);
         bare.push_back(fill);
         ratios.push_back(light / fill);

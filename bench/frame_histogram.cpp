@@ -66,14 +66,17 @@ void DrawAxes(QPainter& painter, int binCount, int highest) {
     for (int ms = 0; ms < binCount; ms += 5) {
         const int x = Left + ms * plotWidth / binCount;
         painter.drawLine(x, Height - Bottom, x, Height - Bottom + 4);
-        painter.drawText(QRect(x - 20, Height - Bottom + 6, 40, 16), Qt::AlignCenter, QString::number(ms));
+        painter.drawText(QRect(x - 20, Height - Bottom + 6, 40, 16), Qt::AlignCenter,
+                         QString::number(ms));
     }
-    painter.drawText(QRect(Left, Height - 22, plotWidth, 18), Qt::AlignCenter,
-                     QString("interval between frames, ms (the last bar: %1 ms or more)").arg(binCount - 1));
+    painter.drawText(
+        QRect(Left, Height - 22, plotWidth, 18), Qt::AlignCenter,
+        QString("interval between frames, ms (the last bar: %1 ms or more)").arg(binCount - 1));
     for (int count = 1; count <= highest; count *= 10) {
         const int y = Height - Bottom - static_cast<int>(Level(count, highest) * plotHeight);
         painter.drawLine(Left - 4, y, Left, y);
-        painter.drawText(QRect(0, y - 8, Left - 8, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(count));
+        painter.drawText(QRect(0, y - 8, Left - 8, 16), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(count));
     }
 }
 
@@ -82,7 +85,8 @@ void DrawBars(QPainter& painter, const std::vector<int>& bins, int highest) {
     const int binCount = static_cast<int>(bins.size());
     for (int bin = 0; bin < binCount; ++bin) {
         if (bins[bin] == 0) continue;
-        const int x0 = Left + bin * plotWidth / binCount, x1 = Left + (bin + 1) * plotWidth / binCount;
+        const int x0 = Left + bin * plotWidth / binCount,
+                  x1 = Left + (bin + 1) * plotWidth / binCount;
         const int height = std::max(1, static_cast<int>(Level(bins[bin], highest) * plotHeight));
         painter.fillRect(x0 + 1, Height - Bottom - height, x1 - x0 - 1, height,
                          bin == binCount - 1 ? QColor(200, 60, 40) : QColor(50, 100, 180));
@@ -96,7 +100,8 @@ void DrawPeriodMarks(QPainter& painter, double period, int binCount) {
     for (const double periods : {1.0, 1.5}) {
         const int x = Left + static_cast<int>(periods * period * plotWidth / binCount);
         painter.drawLine(x, Top, x, Height - Bottom);
-        painter.drawText(x - 4, Top - 6, QString("%1 period%2").arg(periods).arg(periods > 1 ? "s" : ""));
+        painter.drawText(x - 4, Top - 6,
+                         QString("%1 period%2").arg(periods).arg(periods > 1 ? "s" : ""));
     }
 }
 
@@ -109,13 +114,15 @@ void DrawTitle(QPainter& painter, const Intervals& intervals) {
     painter.setPen(Qt::black);
     painter.drawText(QRect(Left, 8, Width - Left - Right, 20), Qt::AlignLeft,
                      QString("Frame intervals of a saver run: %1 intervals at %2 Hz")
-                         .arg(intervals.ms.size()).arg(intervals.refreshRate, 0, 'f', 2));
-    painter.drawText(QRect(Left, 28, Width - Left - Right, 20), Qt::AlignLeft,
-                     QString("median %1 ms, p99 %2 ms, worst %3 periods; later than 1.5 periods: %4")
-                         .arg(Percentile(intervals.ms, 0.5), 0, 'f', 2)
-                         .arg(Percentile(intervals.ms, 0.99), 0, 'f', 2)
-                         .arg(lateness.WorstPeriods, 0, 'f', 2)
-                         .arg(lateness.Late));
+                         .arg(intervals.ms.size())
+                         .arg(intervals.refreshRate, 0, 'f', 2));
+    painter.drawText(
+        QRect(Left, 28, Width - Left - Right, 20), Qt::AlignLeft,
+        QString("median %1 ms, p99 %2 ms, worst %3 periods; later than 1.5 periods: %4")
+            .arg(Percentile(intervals.ms, 0.5), 0, 'f', 2)
+            .arg(Percentile(intervals.ms, 0.99), 0, 'f', 2)
+            .arg(lateness.WorstPeriods, 0, 'f', 2)
+            .arg(lateness.Late));
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
         std::vector<double> shown;
         const auto start = std::chrono::steady_clock::now();
         QObject::connect(&form.Display(), &SaverDisplay::FrameShown, [&] {
-            shown.push_back(std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - start).count());
+            shown.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
         });
         form.ShowAsMainForm();
         form.StartFrames();
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
         std::printf("present: %s\n", form.Display().UsesOpenGL() ? "OpenGL" : "raster");
         ReportFrames(shown, rate);
         PrintFigure("pacing_rate", RatePerSecond(shown, rate));
-        if (!shown.empty()) PrintFigure("pacing_late_frames", {double(LatenessOf(shown, rate).Late)});
+        if (!shown.empty())
+            PrintFigure("pacing_late_frames", {double(LatenessOf(shown, rate).Late)});
         if (shown.empty()) result = 1;
     }
     return result;

@@ -42,5 +42,6 @@ BENCHMARK(BM_MemsetMemcpyBaseline)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunRatioBenchmarks(argc, argv, {{"frame_step", "BM_FrameStep", "BM_MemsetMemcpyBaseline"}});
+    return RunRatioBenchmarks(argc, argv,
+                              {{"frame_step", "BM_FrameStep", "BM_MemsetMemcpyBaseline"}});
 }

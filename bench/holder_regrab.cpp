@@ -87,7 +87,8 @@ pid_t WaitForSaver(pid_t holder, pid_t old) {
     }
     if (saver == 0 || saver == old) return 0;
     const std::string command = "timeout 20 xdotool search --sync --onlyvisible --pid " +
-                                std::to_string(saver) + " --name '^Nirra Screen Saver$' >/dev/null 2>&1";
+                                std::to_string(saver) +
+                                " --name '^Nirra Screen Saver$' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return saver;
@@ -118,7 +119,8 @@ double BareGrab(Display* display) {
     const auto start = Clock::now();
     XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask, GrabModeAsync,
                  GrabModeAsync, 0, 0, CurrentTime);
-    XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync,
+                  CurrentTime);
     const double elapsed = MillisecondsSince(start);
     XUngrabKeyboard(display, CurrentTime);
     XUngrabPointer(display, CurrentTime);
@@ -159,8 +161,9 @@ void IdleFigures(pid_t holder, pid_t saver) {
     std::this_thread::sleep_for(std::chrono::seconds(10));
     const double holderTime = ProcessorSeconds(holder) - holderBefore;
     const double saverTime = ProcessorSeconds(saver) - saverBefore;
-    std::printf("idle: holder %.0f ms of processor time in 10 s, saver %.0f ms (one tick is %.0f ms)\n",
-                holderTime * 1000, saverTime * 1000, 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
+    std::printf(
+        "idle: holder %.0f ms of processor time in 10 s, saver %.0f ms (one tick is %.0f ms)\n",
+        holderTime * 1000, saverTime * 1000, 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
     std::printf("ratio holder / saver processor time = %.4f (goal: 0)\n",
                 saverTime > 0 ? holderTime / saverTime : 0);
 }
@@ -174,7 +177,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "holder_regrab: cannot start Xvfb\n");
         return 1;
     }
-    const PrivateHome home("bench", {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
+    const PrivateHome home("bench",
+                           {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
     StoreSettings();
     Display* probe = XOpenDisplay(nullptr);
     if (!probe) return 1;
@@ -194,7 +198,8 @@ int main(int argc, char** argv) {
         }
         EndLock(holder);
         if (!saver) {
-            std::fprintf(stderr, "holder_regrab: the saver did not come back in round %d\n", round + 1);
+            std::fprintf(stderr, "holder_regrab: the saver did not come back in round %d\n",
+                         round + 1);
             return 1;
         }
         for (int i = 0; i < 3; ++i) bare.push_back(BareGrab(probe));
@@ -207,11 +212,11 @@ int main(int argc, char** argv) {
                     "last grab %.1f ms after the kill\n",
                     i + 1, held[i], i < openUntil.size() ? openUntil[i] : 0.0);
     }
-    std::printf("median held again %.1f ms, worst %.1f ms (goal <= 50); bare grab %.2f ms; "
-                "another client's grabs (one try a millisecond): %d, the last %.1f ms after its kill\n",
-                Median(held), held.empty() ? 0 : *std::max_element(held.begin(), held.end()),
-                Median(bare), gaps,
-                openUntil.empty() ? 0 : *std::max_element(openUntil.begin(), openUntil.end()));
+    std::printf(
+        "median held again %.1f ms, worst %.1f ms (goal <= 50); bare grab %.2f ms; "
+        "another client's grabs (one try a millisecond): %d, the last %.1f ms after its kill\n",
+        Median(held), held.empty() ? 0 : *std::max_element(held.begin(), held.end()), Median(bare),
+        gaps, openUntil.empty() ? 0 : *std::max_element(openUntil.begin(), openUntil.end()));
     std::printf("ratio held again / bare grab = %.1f of the medians\n",
                 Median(bare) > 0 ? Median(held) / Median(bare) : 0);
     PrintFigure("held_again", held);

@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
         std::ofstream(photos[i].path, std::ios::binary)
             .write(photos[i].bytes.constData(), photos[i].bytes.size());
     }
-    return RunRatioBenchmarks(
-        argc, argv,
-        {{"jpeg_load_1024x768", "BM_LoaderJpeg/0", "BM_BareLibjpegDecode/0"},
-         {"jpeg_load_4000x3000", "BM_LoaderJpeg/1", "BM_BareLibjpegDecode/1"}});
+    return RunRatioBenchmarks(argc, argv,
+                              {{"jpeg_load_1024x768", "BM_LoaderJpeg/0", "BM_BareLibjpegDecode/0"},
+                               {"jpeg_load_4000x3000", "BM_LoaderJpeg/1",
+                                "BM_BareLibjpegDecode/1"}});
 }

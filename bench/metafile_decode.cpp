@@ -31,10 +31,12 @@ std::vector<unsigned char> MakeEmf() {
     for (int i = 0; i < 8; ++i) {
         brushes.push_back(emf.NewObject());
         emf.Add(U_EMRCREATEBRUSHINDIRECT_set(
-            brushes.back(), logbrush_set(U_BS_SOLID, colorref3_set(30 * i, 255 - 25 * i, 90 + 20 * i), 0)));
+            brushes.back(),
+            logbrush_set(U_BS_SOLID, colorref3_set(30 * i, 255 - 25 * i, 90 + 20 * i), 0)));
     }
     const uint32_t pen = emf.NewObject();
-    emf.Add(U_EMRCREATEPEN_set(pen, logpen_set(U_PS_SOLID, point32_set(2, 0), colorref3_set(20, 20, 20))));
+    emf.Add(U_EMRCREATEPEN_set(pen, logpen_set(U_PS_SOLID, point32_set(2, 0),
+                                               colorref3_set(20, 20, 20))));
     emf.Add(U_EMRSELECTOBJECT_set(pen));
     written += 10;
     for (int i = 0; written < Records; ++i, ++written) {
@@ -88,7 +90,8 @@ void BM_FillPerRecord(benchmark::State& state) {
     for (auto _ : state) {
         QImage picture(Side, Side, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&picture);
-        for (int i = 0; i < Records; ++i) painter.fillRect(picture.rect(), QColor(i % 256, 80, 160));
+        for (int i = 0; i < Records; ++i)
+            painter.fillRect(picture.rect(), QColor(i % 256, 80, 160));
         painter.end();
         benchmark::DoNotOptimize(picture.constBits());
     }
@@ -107,5 +110,6 @@ int main(int argc, char** argv) {
     clippedEmf = MakeClippedEmf();
     return RunRatioBenchmarks(argc, argv,
                               {{"metafile_decode", "BM_DecodeEmf", "BM_FillPerRecord"},
-                               {"metafile_decode_clipped", "BM_DecodeClippedEmf", "BM_FillPerRecord"}});
+                               {"metafile_decode_clipped", "BM_DecodeClippedEmf",
+                                "BM_FillPerRecord"}});
 }

@@ -69,7 +69,9 @@ double SaverCpu(const std::string& saver, const std::string& folder, double seco
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    const auto toSeconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    const auto toSeconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
     return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
 }
 
@@ -88,7 +90,8 @@ int main(int argc, char** argv) {
     PrivateWorkDir work;
     const std::string build = InstallDirectory() + "../";
     const std::string install = work.Path() + "/install/";
-    for (const char* sub : {"/install", "/config", "/runtime", "/cwd"}) mkdir((work.Path() + sub).c_str(), 0700);
+    for (const char* sub : {"/install", "/config", "/runtime", "/cwd"})
+        mkdir((work.Path() + sub).c_str(), 0700);
     for (const char* file : {"nirra-saver", "pics.ar", "bg.ar"}) {
         std::filesystem::copy_file(build + file, install + file);
     }
@@ -98,21 +101,18 @@ int main(int argc, char** argv) {
     songs.ExtractEntry("orbit.wav", work.Path());
     songs.ExtractEntry("night.mid", work.Path());
 
-    std::vector<Variant> variants = {{.name = "off",
-                                      .music = MusicMode::Never,
-                                      .song = "orbit.wav",
-                                      .measure = "",
-                                      .cpu = {}},
-                                     {.name = "wav",
-                                      .music = MusicMode::Repeatedly,
-                                      .song = "orbit.wav",
-                                      .measure = "music_cpu_wav",
-                                      .cpu = {}},
-                                     {.name = "midi",
-                                      .music = MusicMode::Repeatedly,
-                                      .song = "night.mid",
-                                      .measure = "music_cpu_midi",
-                                      .cpu = {}}};
+    std::vector<Variant> variants = {
+        {.name = "off", .music = MusicMode::Never, .song = "orbit.wav", .measure = "", .cpu = {}},
+        {.name = "wav",
+         .music = MusicMode::Repeatedly,
+         .song = "orbit.wav",
+         .measure = "music_cpu_wav",
+         .cpu = {}},
+        {.name = "midi",
+         .music = MusicMode::Repeatedly,
+         .song = "night.mid",
+         .measure = "music_cpu_midi",
+         .cpu = {}}};
     for (int round = 0; round < rounds; ++round) {
         for (Variant& variant : variants) {
             StoreMusicMode(StoredCode(variant.music));

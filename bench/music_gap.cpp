@@ -25,14 +25,15 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kRate = 44100;          // the player's output rate
-constexpr int kBufferFrames = 2048;   // and its buffer
+constexpr int kRate = 44100;         // the player's output rate
+constexpr int kBufferFrames = 2048;  // and its buffer
 
 // Half a second of a 1 kHz tone, as a WAV song packed into music.ar.
 void MakeSongArchive(const std::string& folder) {
     std::vector<int16_t> samples(kSongRate / 2);
     for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * kPi * 1000 * double(i) / kSongRate)));
+        samples[i] = static_cast<int16_t>(
+            std::lround(16000 * std::sin(2 * kPi * 1000 * double(i) / kSongRate)));
     }
     WriteWav(folder + "/tone.wav", samples);
     WriteArchive(folder + "/music.ar", {folder + "/tone.wav"});
@@ -42,7 +43,8 @@ void MakeSongArchive(const std::string& folder) {
 // recording of 16-bit stereo frames. A tone is never silent for 3 frames.
 std::vector<size_t> Gaps(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     const int16_t* samples = reinterpret_cast<const int16_t*>(bytes.data());
     const size_t frames = bytes.size() / 4;
     std::vector<size_t> gaps;

@@ -39,7 +39,7 @@ BENCHMARK(BM_CheckPassword)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_DirectPbkdf2)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 int main(int argc, char** argv) {
-    return RunRatioBenchmarks(
-        argc, argv,
-        {{"password_check", "BM_CheckPassword/iterations:6", "BM_DirectPbkdf2/iterations:6"}});
+    return RunRatioBenchmarks(argc, argv,
+                              {{"password_check", "BM_CheckPassword/iterations:6",
+                                "BM_DirectPbkdf2/iterations:6"}});
 }

@@ -4,9 +4,9 @@
 // separately, of the X server, and the saver's resident memory at the end.
 // Two baselines: the frame step alone at the screen's 60 frames a second,
 // and a bare present of the picture's area at that rate (bench/BarePresent.h):
-// the least any present of that many pixels costs here, frame step aside. The seconds of each mode are measured in
-// slices of a second or more (at most ten), whose spread shows how steady
-// the load was. Usage: present_cpu [seconds], 20 by default.
+// the least any present of that many pixels costs here, frame step aside. The seconds of each mode
+// are measured in slices of a second or more (at most ten), whose spread shows how steady the load
+// was. Usage: present_cpu [seconds], 20 by default.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -105,9 +105,9 @@ void StoreMode(int mode) {
 struct RunFigures {
     double saver = 0;  // processor seconds per wall second, over the whole run
     double server = 0;
-    double residentMiB = 0;            // the saver's, at the end
-    std::vector<double> sliceLoads;    // saver plus X server, one a slice
-    std::vector<double> sliceResident; // the saver's resident MiB, one a slice
+    double residentMiB = 0;             // the saver's, at the end
+    std::vector<double> sliceLoads;     // saver plus X server, one a slice
+    std::vector<double> sliceResident;  // the saver's resident MiB, one a slice
 };
 
 // What the two processes have cost by a moment.
@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // figures appear as they are measured
-    const PrivateHome home("bench", {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
+    const PrivateHome home("bench",
+                           {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
     const double baseline = FrameStepLoad();
     std::printf("frame step alone at %.0f fps: %.4f core\n", FramesPerSecond, baseline);
     const std::vector<double> floorLoads = BarePresentLoads(xvfb.Pid(), seconds, QSize(1280, 1024));

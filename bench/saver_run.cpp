@@ -108,7 +108,8 @@ std::vector<double> DecodeTimes(int rounds, const std::string& picturesArchive) 
     NameList names;
     pictures.ListArchive(names);
     std::vector<std::string> files;
-    for (const std::string& name : names) files.push_back(pictures.ExtractEntry(name, folder.Path()));
+    for (const std::string& name : names)
+        files.push_back(pictures.ExtractEntry(name, folder.Path()));
     std::vector<double> times;
     for (int round = 0; round < rounds; ++round) {
         for (const std::string& file : files) {
@@ -122,10 +123,10 @@ std::vector<double> DecodeTimes(int rounds, const std::string& picturesArchive) 
 
 // What one saver run showed.
 struct RunFigures {
-    std::vector<double> shown;    // when each frame was shown, ms from the start
-    std::vector<double> changes;  // how long each picture change held the GUI thread
-    std::vector<double> arrivals; // from a change's tick to the first frame with its picture
-    double rate = 60;             // the screen's refresh rate
+    std::vector<double> shown;     // when each frame was shown, ms from the start
+    std::vector<double> changes;   // how long each picture change held the GUI thread
+    std::vector<double> arrivals;  // from a change's tick to the first frame with its picture
+    double rate = 60;              // the screen's refresh rate
 };
 
 // Follows the four slots from frame to frame: when a slot shows a picture it
@@ -172,7 +173,8 @@ RunFigures RunSaver(Application& app, double seconds, const std::string& picture
         const auto tick = Clock::now();
         change();
         figures.changes.push_back(MillisecondsSince(tick));
-        watch.Changed(session.run.Changes.SlotTurn, MillisecondsSince(start) - figures.changes.back());
+        watch.Changed(session.run.Changes.SlotTurn,
+                      MillisecondsSince(start) - figures.changes.back());
     };
     QObject::connect(&window.Display(), &SaverDisplay::FrameShown, [&] {
         figures.shown.push_back(MillisecondsSince(start));
@@ -246,7 +248,8 @@ void ReportAgainstBaseline(const RunFigures& bundled, const RunFigures& own) {
     std::printf("own 12-megapixel pictures: %zu changes, mean %.2f ms, worst %.2f ms on the GUI "
                 "thread\n",
                 own.changes.size(), Mean(own.changes),
-                own.changes.empty() ? 0.0 : *std::max_element(own.changes.begin(), own.changes.end()));
+                own.changes.empty() ? 0.0
+                                    : *std::max_element(own.changes.begin(), own.changes.end()));
     std::printf("worst frame interval: %.2f periods against %.2f with the bundled pictures, "
                 "ratio %.2f\n",
                 mine.WorstPeriods, base.WorstPeriods,
@@ -266,7 +269,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "saver_run: cannot start Xvfb\n");
         return 1;
     }
-    const PrivateHome home("bench", {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
+    const PrivateHome home("bench",
+                           {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
     StoreSettings();
     SetMessageBoxHook([](const std::string&, const std::string& text, MessageIcon) {
         std::fprintf(stderr, "saver_run: reported: %s\n", text.c_str());
@@ -277,7 +281,8 @@ int main(int argc, char** argv) {
     std::printf("bundled pictures:\n");
     const RunFigures bundled = RunSaver(app, options.seconds, build + "pics.ar");
     ReportChanges(bundled, DecodeTimes(10, build + "pics.ar"));
-    if (!options.intervals.empty() && !WriteIntervals(bundled.shown, bundled.rate, options.intervals)) {
+    if (!options.intervals.empty() &&
+        !WriteIntervals(bundled.shown, bundled.rate, options.intervals)) {
         std::fprintf(stderr, "saver_run: cannot write %s\n", options.intervals.c_str());
     }
     bool framesShown = !bundled.shown.empty();

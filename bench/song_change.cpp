@@ -89,7 +89,8 @@ void Report(const Song& song, const Figures& atOnce, const Figures& background) 
                 atOnce.mean > 0 ? background.mean / atOnce.mean : 0.0);
     std::vector<double> ratios;
     for (size_t round = 0; round < atOnce.stalls.size(); ++round) {
-        if (atOnce.stalls[round] > 0) ratios.push_back(background.stalls[round] / atOnce.stalls[round]);
+        if (atOnce.stalls[round] > 0)
+            ratios.push_back(background.stalls[round] / atOnce.stalls[round]);
     }
     PrintFigure(song.measure, ratios);
 }
@@ -111,9 +112,11 @@ int main(int argc, char** argv) {
     // The first open loads the sound libraries and opens the output: not
     // part of a change.
     LongestStall(player, inFolder("song.wav"), Opening::AtOnce);
-    for (const Song& song : {Song{"night.mid", "song_change_midi"}, Song{"song.wav", "song_change_wav"}}) {
+    for (const Song& song :
+         {Song{"night.mid", "song_change_midi"}, Song{"song.wav", "song_change_wav"}}) {
         const Figures atOnce = Measure(player, inFolder(song.file), Opening::AtOnce, rounds);
-        const Figures background = Measure(player, inFolder(song.file), Opening::InBackground, rounds);
+        const Figures background = Measure(player, inFolder(song.file), Opening::InBackground,
+                                           rounds);
         Report(song, atOnce, background);
     }
     return 0;

@@ -65,8 +65,9 @@ private:
 };
 
 bool WaitForWindow(const char* title) {
-    const std::string command = std::string("timeout 20 xdotool search --sync --onlyvisible --name '^") +
-                                title + "$' >/dev/null 2>&1";
+    const std::string command =
+        std::string("timeout 20 xdotool search --sync --onlyvisible --name '^") + title +
+        "$' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unlock_latency: cannot start Xvfb\n");
         return 1;
     }
-    const PrivateHome home("bench", {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
+    const PrivateHome home("bench",
+                           {{"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"}});
     StoreSettings();
     Display* display = XOpenDisplay(nullptr);
     Keyboard keyboard(display);
@@ -140,7 +142,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         const double unlock = UnlockOnce(keyboard);
         if (unlock < 0) {
-            std::fprintf(stderr, "unlock_latency: the saver did not unlock in round %d\n", round + 1);
+            std::fprintf(stderr, "unlock_latency: the saver did not unlock in round %d\n",
+                         round + 1);
             return 1;
         }
         unlocks.push_back(unlock);

@@ -408,12 +408,24 @@ void ControlPanel::OnScreenModeChange() {
     }
 }
 
-void ControlPanel::OnMusicNever() { settings_.Music = MusicMode::Never; }
-void ControlPanel::OnMusicPlayOnce() { settings_.Music = MusicMode::PlayOnce; }
-void ControlPanel::OnMusicRepeatedly() { settings_.Music = MusicMode::Repeatedly; }
-void ControlPanel::OnSeparationConstant() { settings_.Separation = SeparationMode::Constant; }
-void ControlPanel::OnSeparationInOut() { settings_.Separation = SeparationMode::InAndOut; }
-void ControlPanel::OnSeparationOutOnly() { settings_.Separation = SeparationMode::OutOnly; }
+void ControlPanel::OnMusicNever() {
+    settings_.Music = MusicMode::Never;
+}
+void ControlPanel::OnMusicPlayOnce() {
+    settings_.Music = MusicMode::PlayOnce;
+}
+void ControlPanel::OnMusicRepeatedly() {
+    settings_.Music = MusicMode::Repeatedly;
+}
+void ControlPanel::OnSeparationConstant() {
+    settings_.Separation = SeparationMode::Constant;
+}
+void ControlPanel::OnSeparationInOut() {
+    settings_.Separation = SeparationMode::InAndOut;
+}
+void ControlPanel::OnSeparationOutOnly() {
+    settings_.Separation = SeparationMode::OutOnly;
+}
 
 void ControlPanel::OnPictureSpeedChange() {
     settings_.PicChangeSpeed = pictureSpeedBar->Position();

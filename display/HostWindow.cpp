@@ -50,8 +50,8 @@ std::optional<QSize> WindowSize(xcb_connection_t* connection, xcb_window_t windo
 // Qt's own too.
 void HearStructureOf(xcb_connection_t* connection, xcb_window_t window) {
     auto cookie = xcb_get_window_attributes(connection, window);
-    xcb_get_window_attributes_reply_t* reply =
-        xcb_get_window_attributes_reply(connection, cookie, nullptr);
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(connection, cookie,
+                                                                               nullptr);
     uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     if (reply) mask |= reply->your_event_mask;
     std::free(reply);
@@ -73,7 +73,8 @@ void ForgetWindowManagerHints(xcb_connection_t* connection, xcb_window_t window)
     }
     for (xcb_intern_atom_cookie_t cookie : cookies) {
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, cookie, nullptr);
-        if (atom && atom->atom != XCB_ATOM_NONE) xcb_delete_property(connection, window, atom->atom);
+        if (atom && atom->atom != XCB_ATOM_NONE)
+            xcb_delete_property(connection, window, atom->atom);
         std::free(atom);
     }
     xcb_flush(connection);

@@ -17,7 +17,8 @@ struct PictureDecodes::Mailbox {
     // a posted delivery goes with the receiver's other pending events.
     void Post(std::function<void()> delivery) {
         const std::lock_guard<std::mutex> held(lock);
-        if (receiver) QMetaObject::invokeMethod(receiver, std::move(delivery), Qt::QueuedConnection);
+        if (receiver)
+            QMetaObject::invokeMethod(receiver, std::move(delivery), Qt::QueuedConnection);
     }
 
     void Close() {

@@ -13,8 +13,12 @@
 namespace {
 
 // Expands 5- or 6-bit channels to 8 bits and packs 8-bit channels back.
-int Expand5(int v) { return (v << 3) | (v >> 2); }
-int Expand6(int v) { return (v << 2) | (v >> 4); }
+int Expand5(int v) {
+    return (v << 3) | (v >> 2);
+}
+int Expand6(int v) {
+    return (v << 2) | (v >> 4);
+}
 uint16_t Pack565(int r, int g, int b) {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }

@@ -109,9 +109,10 @@ void RasterScaler::ScaleRow(const uint16_t* in, uint32_t* out) {
     // Four columns a store: the stores into the large picture cost more
     // than the loads from the small row.
     for (; i + 4 <= count; i += 4) {
-        const __m128i four = _mm_set_epi32(
-            static_cast<int>(colours[columns[i + 3]]), static_cast<int>(colours[columns[i + 2]]),
-            static_cast<int>(colours[columns[i + 1]]), static_cast<int>(colours[columns[i]]));
+        const __m128i four = _mm_set_epi32(static_cast<int>(colours[columns[i + 3]]),
+                                           static_cast<int>(colours[columns[i + 2]]),
+                                           static_cast<int>(colours[columns[i + 1]]),
+                                           static_cast<int>(colours[columns[i]]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
     }
 #endif

@@ -18,8 +18,7 @@ public:
 
     // Writes `source` (RGB16) scaled to `target` into `destination`, but
     // only the pixels inside `clip` (both in the destination's pixels).
-    void Scale(const QImage& source, QImage& destination, const QRect& target,
-               const QRect& clip);
+    void Scale(const QImage& source, QImage& destination, const QRect& target, const QRect& clip);
 
 private:
     void MapColumns(int sourceWidth, const QRect& target, const QRect& clip);

@@ -157,7 +157,7 @@ void SaverDisplay::PaintPicture(QPainter& painter, const QRegion& region, const 
     QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     const QTransform toDevice = painter.deviceTransform();
     auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
-                                                                   : nullptr;
+                                                                  : nullptr;
     if (!image || toDevice.type() > QTransform::TxTranslate ||
         !RasterScaler::Supports(image->format())) {
         painter.drawImage(target, buffer_);

@@ -82,8 +82,7 @@ void SaverGLView::MakeTexture(const QImage& buffer) {
 
 // The mode's widths make whole 4-byte rows, so the rows go up as they lie.
 void SaverGLView::Upload(const QImage& buffer) {
-    if (texture_ == 0 || buffer.width() != textureWidth_ ||
-        buffer.height() != textureHeight_) {
+    if (texture_ == 0 || buffer.width() != textureWidth_ || buffer.height() != textureHeight_) {
         MakeTexture(buffer);
     }
     glBindTexture(GL_TEXTURE_2D, texture_);

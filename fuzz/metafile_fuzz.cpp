@@ -36,7 +36,9 @@ std::vector<unsigned char> Header(uint8_t kind) {
 
 // Fontconfig keeps what it learns of each font family asked for, which the
 // leak checker cannot tell from a leak.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

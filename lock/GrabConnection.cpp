@@ -48,9 +48,10 @@ void GrabConnection::Grab(uint32_t window, uint32_t cursor, bool& pointer, bool&
                                           XCB_GRAB_MODE_ASYNC, XCB_NONE, cursor, XCB_CURRENT_TIME);
     auto keyboardCookie = xcb_grab_keyboard(connection_, 0, window, XCB_CURRENT_TIME,
                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    xcb_grab_pointer_reply_t* pointerReply = xcb_grab_pointer_reply(connection_, pointerCookie, nullptr);
-    xcb_grab_keyboard_reply_t* keyboardReply =
-        xcb_grab_keyboard_reply(connection_, keyboardCookie, nullptr);
+    xcb_grab_pointer_reply_t* pointerReply = xcb_grab_pointer_reply(connection_, pointerCookie,
+                                                                    nullptr);
+    xcb_grab_keyboard_reply_t* keyboardReply = xcb_grab_keyboard_reply(connection_, keyboardCookie,
+                                                                       nullptr);
     pointer = pointerReply && pointerReply->status == XCB_GRAB_STATUS_SUCCESS;
     keyboard = keyboardReply && keyboardReply->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(pointerReply);

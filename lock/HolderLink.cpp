@@ -77,7 +77,8 @@ void HolderLink::AwaitHandOver(ScreenHold& hold, LockMessage report) {
     // and can take them at once.
     hold.AwaitHandOver([this, report, &hold] {
         if (socket_ < 0) return;
-        SendWithDescriptor(socket_, EncodeLockMessage(report, ClientPayload(hold.ConnectionResource())),
+        SendWithDescriptor(socket_,
+                           EncodeLockMessage(report, ClientPayload(hold.ConnectionResource())),
                            ScreenHold::ConnectionDescriptor());
     });
 }
@@ -92,8 +93,8 @@ void HolderLink::Check(std::string_view typed, std::function<void(Verdict)> answ
         // without a holder, and a second question while one is out is
         // answered wrong without a check, as the holder would.
         const Verdict verdict = socket_ < 0 ? Verdict() : Verdict(false);
-        QMetaObject::invokeMethod(this, [answer = std::move(answer), verdict] { answer(verdict); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [answer = std::move(answer), verdict] { answer(verdict); }, Qt::QueuedConnection);
         return;
     }
     answer_ = std::move(answer);
@@ -146,7 +147,8 @@ bool HolderLink::HolderAlive() const {
 
 void HolderLink::OnHolderGone() {
     if (socket_ < 0) return;
-    std::fprintf(stderr, "nirra-saver: the lock holder has ended; the saver holds the screen alone.\n");
+    std::fprintf(stderr,
+                 "nirra-saver: the lock holder has ended; the saver holds the screen alone.\n");
     // Called from the notifier's own signal: it is switched off, not freed.
     notifier_->setEnabled(false);
     close(socket_);

@@ -74,6 +74,6 @@ private:
     int socket_;
     LockMessageReader reader_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    QPointer<ScreenHold> hold_;               // the hold the holder hands its grabs to
-    std::function<void(Verdict)> answer_;     // set while a check is with the holder
+    QPointer<ScreenHold> hold_;            // the hold the holder hands its grabs to
+    std::function<void(Verdict)> answer_;  // set while a check is with the holder
 };

@@ -14,7 +14,8 @@ bool TypedTextUnlocks(std::string_view typed) {
     try {
         LoadPasswordSettings(settings);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "nirra-holder: the stored password cannot be read: %s\n", error.what());
+        std::fprintf(stderr, "nirra-holder: the stored password cannot be read: %s\n",
+                     error.what());
         return false;
     }
     // The password library takes a string: this copy is wiped at once.

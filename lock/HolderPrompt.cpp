@@ -126,8 +126,8 @@ void HolderPrompt::Draw() {
     const int dots = std::min(static_cast<int>(field_.Characters()), fit);
     const int left = x - (dots * step - dot / 2) / 2;
     for (int i = 0; i < dots; ++i) {
-        XFillArc(display_, window_, gc_, left + i * step, y + lineHeight, static_cast<unsigned>(dot),
-                 static_cast<unsigned>(dot), 0, kFullCircle);
+        XFillArc(display_, window_, gc_, left + i * step, y + lineHeight,
+                 static_cast<unsigned>(dot), static_cast<unsigned>(dot), 0, kFullCircle);
     }
     shownNotes_ = KeyboardNotes();
     int baseline = y + 2 * lineHeight + dot + lineHeight / 2;

@@ -6,7 +6,8 @@
 #include "lock/HolderPrompt.h"
 #include "system/PrivateWorkDir.h"
 
-HolderSides::HolderSides(Display* display, InstanceLock& lock, std::string saverProgram, int sleepLock)
+HolderSides::HolderSides(Display* display, InstanceLock& lock, std::string saverProgram,
+                         int sleepLock)
     : display_(display),
       lock_(lock),
       cover_(display),
@@ -32,7 +33,8 @@ bool HolderSides::TakeGrabsFromDeadSaver() {
     }
     // Looked at inside the server grab: a connection the server has closed
     // frees its client's number for another program.
-    const bool held = cover_.TakeGrabsFrom(client, [this] { return saver_.DisplayConnectionOpen(); });
+    const bool held = cover_.TakeGrabsFrom(client,
+                                           [this] { return saver_.DisplayConnectionOpen(); });
     saver_.LetDisplayConnectionGo();
     return held;
 }
@@ -84,7 +86,9 @@ void HolderSides::StartCheck(CheckAsker asker, std::string_view typed) {
 void HolderSides::ShowPrompt() {
     if (!prompt_) {
         prompt_ = std::make_unique<HolderPrompt>(display_, cover_.Id());
-        cover_.OnGrabConnection([prompt = prompt_.get()](xcb_connection_t* c) { prompt->UseConnection(c); });
+        cover_.OnGrabConnection([prompt = prompt_.get()](xcb_connection_t* c) {
+            prompt->UseConnection(c);
+        });
     }
     stack_.Restack();
     prompt_->Draw();

@@ -83,7 +83,9 @@ void KeyTranslator::UseKeymap(xkb_keymap* keymap, xkb_state* state) {
 void KeyTranslator::UpdateMask(xkb_mod_mask_t depressed, xkb_mod_mask_t latched,
                                xkb_mod_mask_t locked, xkb_layout_index_t baseGroup,
                                xkb_layout_index_t latchedGroup, xkb_layout_index_t lockedGroup) {
-    if (state_) xkb_state_update_mask(state_, depressed, latched, locked, baseGroup, latchedGroup, lockedGroup);
+    if (state_)
+        xkb_state_update_mask(state_, depressed, latched, locked, baseGroup, latchedGroup,
+                              lockedGroup);
 }
 
 KeyEffect KeyTranslator::Press(xkb_keycode_t key, TypedPassword& text) {
@@ -137,7 +139,8 @@ void KeyTranslator::ResetCompose() {
 }
 
 bool KeyTranslator::CapsLockOn() const {
-    return state_ && xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CAPS, XKB_STATE_MODS_LOCKED) > 0;
+    return state_ &&
+           xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CAPS, XKB_STATE_MODS_LOCKED) > 0;
 }
 
 size_t KeyTranslator::Layouts() const {
@@ -146,7 +149,8 @@ size_t KeyTranslator::Layouts() const {
 
 std::string KeyTranslator::LayoutName() const {
     if (!state_) return {};
-    const xkb_layout_index_t layout = xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
+    const xkb_layout_index_t layout = xkb_state_serialize_layout(state_,
+                                                                 XKB_STATE_LAYOUT_EFFECTIVE);
     const char* name = xkb_keymap_layout_get_name(keymap_, layout);
     return name ? name : "";
 }

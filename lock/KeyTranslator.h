@@ -38,7 +38,8 @@ public:
     // ",intl" and options "compose:ralt"; its state starts with no modifier
     // and the first layout. False, and the keymap kept, when the names do
     // not compile.
-    bool UseNames(const std::string& layout, const std::string& variant, const std::string& options);
+    bool UseNames(const std::string& layout, const std::string& variant,
+                  const std::string& options);
     // Takes `keymap` and `state` over (the server's, read by KeyboardState);
     // both are released here. A sequence being composed is dropped.
     void UseKeymap(xkb_keymap* keymap, xkb_state* state);

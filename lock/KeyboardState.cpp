@@ -27,7 +27,8 @@ void SelectKeyboardEvents(xcb_connection_t* connection, int32_t device) {
                               XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
                               XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
                               XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
-    const uint16_t stateParts = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH |
+    const uint16_t stateParts = XCB_XKB_STATE_PART_MODIFIER_BASE |
+                                XCB_XKB_STATE_PART_MODIFIER_LATCH |
                                 XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE |
                                 XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
     xcb_xkb_select_events_details_t details{};
@@ -35,9 +36,9 @@ void SelectKeyboardEvents(xcb_connection_t* connection, int32_t device) {
     details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
     details.affectState = stateParts;
     details.stateDetails = stateParts;
-    xcb_void_cookie_t cookie = xcb_xkb_select_events_aux_checked(
-        connection, static_cast<xcb_xkb_device_spec_t>(device), events, 0, 0, mapParts, mapParts,
-        &details);
+    xcb_void_cookie_t cookie =
+        xcb_xkb_select_events_aux_checked(connection, static_cast<xcb_xkb_device_spec_t>(device),
+                                          events, 0, 0, mapParts, mapParts, &details);
     std::free(xcb_request_check(connection, cookie));
 }
 
@@ -54,8 +55,9 @@ bool KeyboardState::Attach(xcb_connection_t* connection) {
     device_ = -1;
     if (!connection_ || xcb_connection_has_error(connection_) != 0) return false;
     if (!xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                     XKB_X11_MIN_MINOR_XKB_VERSION, XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS,
-                                     nullptr, nullptr, &firstEvent_, nullptr)) {
+                                     XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
+                                     &firstEvent_, nullptr)) {
         return false;
     }
     device_ = xkb_x11_get_core_keyboard_device_id(connection_);
@@ -69,7 +71,8 @@ bool KeyboardState::Attach(xcb_connection_t* connection) {
 bool KeyboardState::ReadKeymap() {
     xkb_keymap* keymap = xkb_x11_keymap_new_from_device(keys_.Context(), connection_, device_,
                                                         XKB_KEYMAP_COMPILE_NO_FLAGS);
-    xkb_state* state = keymap ? xkb_x11_state_new_from_device(keymap, connection_, device_) : nullptr;
+    xkb_state* state = keymap ? xkb_x11_state_new_from_device(keymap, connection_, device_)
+                              : nullptr;
     if (!state) {
         xkb_keymap_unref(keymap);
         return false;
@@ -88,8 +91,7 @@ bool KeyboardState::OnEvent(const xcb_generic_event_t& event) {
         if (device_ < 0) return false;
         SelectKeyboardEvents(connection_, device_);
         return ReadKeymap();
-    case XCB_XKB_MAP_NOTIFY:
-        return head.deviceId == device_ && ReadKeymap();
+    case XCB_XKB_MAP_NOTIFY: return head.deviceId == device_ && ReadKeymap();
     case XCB_XKB_STATE_NOTIFY: {
         if (head.deviceId != device_) return false;
         const auto& state = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);

@@ -113,7 +113,8 @@ void LockHolder::OnXEvent(XEvent& event) {
         cover_.Show();
         sides_.Stack().Restack();
         machine_.OnCoverShownAgain(LockMachine::Clock::now());
-    } else if (event.type == ConfigureNotify && event.xconfigure.window == DefaultRootWindow(display_)) {
+    } else if (event.type == ConfigureNotify &&
+               event.xconfigure.window == DefaultRootWindow(display_)) {
         cover_.FitRoot();
         if (sides_.Prompt()) sides_.Prompt()->Draw();
     } else if (event.type == Expose && onCover && event.xexpose.count == 0 && sides_.Prompt()) {
@@ -130,4 +131,3 @@ void LockHolder::OnGrabEvents(int limit) {
         if (!Ended() && sides_.Prompt()) OnPromptKey(sides_.Prompt()->OnGrabEvent(&event));
     });
 }
-

@@ -45,7 +45,7 @@ private:
     Display* display_;
     SignalEvents signals_;
     HolderSides sides_;
-    LockCover& cover_;     // the sides' own, named for the loop
+    LockCover& cover_;  // the sides' own, named for the loop
     SaverChild& saver_;
     LockMachine machine_;  // last: it acts on the sides
 };

@@ -44,7 +44,8 @@ void LockMachine::AfterGrabTry(bool held, Clock::time_point now) {
     if (!held) {
         grabs_.Refused(now);
         if (grabs_.JustStartedWaiting()) {
-            sides_.Note("another program holds the keyboard or the pointer; trying again every second.");
+            sides_.Note(
+                "another program holds the keyboard or the pointer; trying again every second.");
         }
         return;
     }
@@ -136,7 +137,8 @@ void LockMachine::CheckFromSaver(std::string_view typed) {
 void LockMachine::OnPromptSubmitted(Clock::time_point) {
     // The prompt waits for its answer, taking no keys meanwhile: it always
     // gets one.
-    if (phase_ != LockPhase::OwnPrompt || checking_ == CheckAsker::Prompt) return sides_.PromptRefused();
+    if (phase_ != LockPhase::OwnPrompt || checking_ == CheckAsker::Prompt)
+        return sides_.PromptRefused();
     if (checking_ == CheckAsker::Saver) {
         // The dead saver's last check still runs: the prompt's follows it.
         promptWaits_ = true;

@@ -101,16 +101,16 @@ private:
     Next next_ = Next::StartSaver;
     RestartBudget restarts_;
     GrabSchedule grabs_;
-    bool grabsHeld_ = false;          // the holder's own grabs, as the last try found them
-    bool everHeld_ = false;           // the screen was held once: the sleep lock went
-    bool linkEnded_ = false;          // the running saver's link has gone
-    bool heard_ = false;              // the running saver has sent a message
-    bool cannotStart_ = false;        // the running saver cannot start (its report, or no report)
-    bool saverHasGrabs_ = false;      // handed over to the running saver
+    bool grabsHeld_ = false;      // the holder's own grabs, as the last try found them
+    bool everHeld_ = false;       // the screen was held once: the sleep lock went
+    bool linkEnded_ = false;      // the running saver's link has gone
+    bool heard_ = false;          // the running saver has sent a message
+    bool cannotStart_ = false;    // the running saver cannot start (its report, or no report)
+    bool saverHasGrabs_ = false;  // handed over to the running saver
     bool promptShown_ = false;
-    const char* promptWhy_ = "";      // why the own prompt follows TakingOver
+    const char* promptWhy_ = "";                // why the own prompt follows TakingOver
     CheckAsker checking_ = CheckAsker::Nobody;  // whose check runs, one at a time
-    bool promptWaits_ = false;        // the prompt's text waits for the running check
+    bool promptWaits_ = false;                  // the prompt's text waits for the running check
     // The exit code the end gives whatever the saver's: 0 once the holder's
     // check said right, 1 when a saver that would not end was killed; -1
     // for the saver's own.
@@ -123,5 +123,5 @@ private:
     Clock::time_point deathSeen_{};
     bool deathUnheld_ = false;
     double heldAfterMs_ = 0;
-    std::string deathNote_;           // what became of the last death, until told
+    std::string deathNote_;  // what became of the last death, until told
 };

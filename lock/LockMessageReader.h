@@ -29,10 +29,10 @@ private:
     bool Take(char byte);
 
     SecretPage payload_;
-    size_t header_ = 0;   // header bytes read of the message being read, up to kMessageHeaderBytes
+    size_t header_ = 0;  // header bytes read of the message being read, up to kMessageHeaderBytes
     char kind_ = 0;
-    size_t length_ = 0;   // the payload's length as its header says
-    size_t have_ = 0;     // payload bytes read so far
+    size_t length_ = 0;  // the payload's length as its header says
+    size_t have_ = 0;    // payload bytes read so far
     bool broken_ = false;
 };
 

@@ -80,10 +80,10 @@ private:
     std::string program_;
     pid_t pid_ = 0;
     int socket_ = -1;
-    int display_ = -1;             // the holder's copy of the saver's X connection
-    uint32_t displayClient_ = 0;   // the saver's X client, 0 for none
-    std::string folder_;           // the run's working folder
-    LockMessageReader reader_;     // the messages of the running saver
+    int display_ = -1;            // the holder's copy of the saver's X connection
+    uint32_t displayClient_ = 0;  // the saver's X client, 0 for none
+    std::string folder_;          // the run's working folder
+    LockMessageReader reader_;    // the messages of the running saver
 };
 
 template <class OnMessage>

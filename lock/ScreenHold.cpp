@@ -26,8 +26,8 @@ xcb_connection_t* Connection() {
 // refuses grabs for a window that is not viewable, and the desktop shows.
 void MapIfUnmapped(xcb_connection_t* connection, xcb_window_t window) {
     auto cookie = xcb_get_window_attributes(connection, window);
-    xcb_get_window_attributes_reply_t* reply =
-        xcb_get_window_attributes_reply(connection, cookie, nullptr);
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(connection, cookie,
+                                                                               nullptr);
     if (reply && reply->map_state == XCB_MAP_STATE_UNMAPPED) {
         xcb_map_window(connection, window);
         const uint32_t above = XCB_STACK_MODE_ABOVE;
@@ -191,8 +191,8 @@ ScreenHold::Outcome ScreenHold::ReadyForHandOver() {
     const auto window = static_cast<xcb_window_t>(holder_->winId());
     MapIfUnmapped(connection, window);
     auto cookie = xcb_get_window_attributes(connection, window);
-    xcb_get_window_attributes_reply_t* reply =
-        xcb_get_window_attributes_reply(connection, cookie, nullptr);
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(connection, cookie,
+                                                                               nullptr);
     const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(reply);
     if (!viewable) return Outcome::Retry;
@@ -237,9 +237,8 @@ void ScreenHold::ScheduleRetry() {
         return;
     }
     if (!reportedWait_) {
-        std::fprintf(stderr,
-                     "nirra-saver: another program holds the keyboard or the pointer; "
-                     "trying again every second.\n");
+        std::fprintf(stderr, "nirra-saver: another program holds the keyboard or the pointer; "
+                             "trying again every second.\n");
         reportedWait_ = true;
     }
     retry_.start(kSlowRetryMs);

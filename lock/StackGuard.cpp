@@ -50,7 +50,8 @@ bool StackGuard::Affects(const XEvent& event) {
         owners_.erase(event.xreparent.parent);
         return true;
     case MapNotify: return event.xmap.event == root_;
-    case ConfigureNotify: return event.xconfigure.event == root_ && event.xconfigure.window != root_;
+    case ConfigureNotify:
+        return event.xconfigure.event == root_ && event.xconfigure.window != root_;
     case CirculateNotify: return true;
     default: return false;
     }

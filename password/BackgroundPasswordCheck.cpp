@@ -28,8 +28,8 @@ bool BackgroundPasswordCheck::Start(const std::string& typed, const std::string&
             // A check that cannot run (no memory for the hash) unlocks nothing.
         }
         copy->Wipe();
-        QMetaObject::invokeMethod(&receiver_, [this, unlocks] { Deliver(unlocks); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &receiver_, [this, unlocks] { Deliver(unlocks); }, Qt::QueuedConnection);
     });
     running_ = true;
     return true;

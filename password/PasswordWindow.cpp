@@ -49,8 +49,8 @@ PasswordWindow::PasswordWindow(Settings& settings, QWidget* parent)
     connect(passwordEdit, &QLineEdit::textEdited, this, [this] { refusedUntouched_ = false; });
     // A held Return repeats: the repeats reach neither the edit nor a
     // button, so holding it checks once.
-    for (QWidget* control : {static_cast<QWidget*>(passwordEdit),
-                             static_cast<QWidget*>(okButton), static_cast<QWidget*>(cancelButton)}) {
+    for (QWidget* control : {static_cast<QWidget*>(passwordEdit), static_cast<QWidget*>(okButton),
+                             static_cast<QWidget*>(cancelButton)}) {
         control->installEventFilter(this);
     }
 }
@@ -71,7 +71,8 @@ QPushButton* PasswordWindow::MakeButton(const char* caption, int left,
     // Enter presses the focused button, as in any dialog; elsewhere it
     // reaches the window, which presses the default button.
     button->setAutoDefault(true);
-    connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
     return button;
 }
 

@@ -97,4 +97,3 @@ private:
     // only check the refused text once more.
     bool refusedUntouched_ = false;
 };
-

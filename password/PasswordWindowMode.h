@@ -11,5 +11,4 @@ enum class PasswordWindowMode {
 // Whether OK with `typed` in the edit ends the saver: only in the unlock
 // mode, and only when `typed` is the password that the stored form `stored`
 // holds (CheckPassword). In the set-password mode OK never unlocks.
-bool TypedTextUnlocks(PasswordWindowMode mode, const std::string& typed,
-                      const std::string& stored);
+bool TypedTextUnlocks(PasswordWindowMode mode, const std::string& typed, const std::string& stored);

@@ -59,7 +59,8 @@ std::optional<HashedForm> ParseHashedForm(std::string_view text) {
     std::vector<std::string_view> fields;
     for (size_t start = 0;;) {
         size_t colon = text.find(':', start);
-        fields.push_back(text.substr(start, colon == std::string_view::npos ? colon : colon - start));
+        fields.push_back(text.substr(start,
+                                     colon == std::string_view::npos ? colon : colon - start));
         if (colon == std::string_view::npos || fields.size() > 4) {
             break;
         }
@@ -75,7 +76,8 @@ std::optional<HashedForm> ParseHashedForm(std::string_view text) {
     return form;
 }
 
-bool Derive(const std::string& text, const HashedForm& form, std::array<unsigned char, kKeyBytes>& key) {
+bool Derive(const std::string& text, const HashedForm& form,
+            std::array<unsigned char, kKeyBytes>& key) {
     return PKCS5_PBKDF2_HMAC(text.data(), static_cast<int>(text.size()), form.salt.data(),
                              static_cast<int>(form.salt.size()), form.iterations, EVP_sha256(),
                              static_cast<int>(key.size()), key.data()) == 1;

@@ -55,9 +55,9 @@ struct Channel {
 struct Layout {
     int width = 0, height = 0;  // height > 0 whatever the row order
     bool topDown = false;
-    int bits = 0;                // 16 or 32 per pixel
-    uint32_t masks[4] = {};      // red, green, blue, alpha
-    size_t pixels = 0;           // offset of the first row in the file
+    int bits = 0;            // 16 or 32 per pixel
+    uint32_t masks[4] = {};  // red, green, blue, alpha
+    size_t pixels = 0;       // offset of the first row in the file
 };
 
 // Reads the headers when the file is an uncompressed bit-field bitmap of
@@ -115,7 +115,8 @@ QImage Unpack(const unsigned char* first, size_t stride, const Layout& layout) {
 QImage DecodeBitFields(const unsigned char* data, size_t size, const Layout& layout) {
     if (layout.width <= 0 || layout.height <= 0) throw EInvalidGraphic(InvalidBitmap);
     const size_t stride = (static_cast<size_t>(layout.width) * layout.bits + 31) / 32 * 4;
-    if (layout.pixels > size || (size - layout.pixels) / stride < static_cast<size_t>(layout.height)) {
+    if (layout.pixels > size ||
+        (size - layout.pixels) / stride < static_cast<size_t>(layout.height)) {
         throw EInvalidGraphic(InvalidBitmap);
     }
     return Unpack(data + layout.pixels, stride, layout);
@@ -129,7 +130,8 @@ uint64_t ClaimedPixels(const unsigned char* data, size_t size) {
     const unsigned char* info = data + FileHeaderSize;
     const uint32_t infoSize = Le32(info);
     if (infoSize == 12) return uint64_t{Le16(info + 4)} * Le16(info + 6);
-    if (!IsWindowsHeader(infoSize) && infoSize != 16 && infoSize != 64) return 0;  // 16, 64: OS/2 2.x
+    if (!IsWindowsHeader(infoSize) && infoSize != 16 && infoSize != 64)
+        return 0;  // 16, 64: OS/2 2.x
     const int64_t width = static_cast<int32_t>(Le32(info + 4));
     const int64_t height = static_cast<int32_t>(Le32(info + 8));
     return static_cast<uint64_t>(width < 0 ? -width : width) *

@@ -19,7 +19,8 @@ uint32_t U32(const unsigned char* p) {
     return DecodeLittleEndian(std::string_view(reinterpret_cast<const char*>(p), 4));
 }
 uint16_t U16(const unsigned char* p) {
-    return static_cast<uint16_t>(DecodeLittleEndian(std::string_view(reinterpret_cast<const char*>(p), 2)));
+    return static_cast<uint16_t>(
+        DecodeLittleEndian(std::string_view(reinterpret_cast<const char*>(p), 2)));
 }
 
 void Put32(QByteArray& bytes, int at, uint32_t value) {
@@ -58,7 +59,8 @@ QImage DibToImage(const unsigned char* info, size_t infoSize, const unsigned cha
         const long long height = static_cast<int32_t>(U32(info + 8));
         const uint32_t compression = U32(info + 16);
         if (compression == 4 || compression == 5) return {};  // JPEG or PNG inside
-        if (width <= 0 || height == 0 || width * (height < 0 ? -height : height) > MaxBitmapPixels) {
+        if (width <= 0 || height == 0 ||
+            width * (height < 0 ? -height : height) > MaxBitmapPixels) {
             return {};
         }
     }

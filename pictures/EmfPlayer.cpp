@@ -34,10 +34,18 @@ bool Fits(uint32_t recordSize, uint64_t offset, uint64_t count, uint64_t itemSiz
 
 // The records of 16-bit points repeat the 32-bit ones with smaller points;
 // only the name of the field that counts the points differs.
-uint32_t PointCount(const U_EMRPOLYLINE& r) { return r.cptl; }
-uint32_t PointCount(const U_EMRPOLYLINE16& r) { return r.cpts; }
-uint32_t PointCount(const U_EMRPOLYPOLYLINE& r) { return r.cptl; }
-uint32_t PointCount(const U_EMRPOLYPOLYLINE16& r) { return r.cpts; }
+uint32_t PointCount(const U_EMRPOLYLINE& r) {
+    return r.cptl;
+}
+uint32_t PointCount(const U_EMRPOLYLINE16& r) {
+    return r.cpts;
+}
+uint32_t PointCount(const U_EMRPOLYPOLYLINE& r) {
+    return r.cptl;
+}
+uint32_t PointCount(const U_EMRPOLYPOLYLINE16& r) {
+    return r.cpts;
+}
 
 // Either size of polyline record keeps its points after the bounds and the count.
 constexpr uint64_t PolylinePointsAt = offsetof(U_EMRPOLYLINE, aptl);
@@ -65,7 +73,9 @@ bool EmfPlayer::Recognises(const unsigned char* data, size_t size) {
     return type == U_EMR_HEADER && signature == EmfSignature;
 }
 
-void EmfPlayer::Invalid() { throw EInvalidGraphic("Metafile is not valid"); }
+void EmfPlayer::Invalid() {
+    throw EInvalidGraphic("Metafile is not valid");
+}
 
 EmfPlayer::EmfPlayer(const unsigned char* data, size_t size) : data_(data), size_(size) {
     if (!Recognises(data, size)) Invalid();
@@ -127,9 +137,11 @@ const std::vector<EmfPlayer::Handler>& EmfPlayer::Handlers() {
     static const std::vector<Handler> table = [] {
         std::vector<Handler> t(U_EMR_MAX + 1, nullptr);
         for (int type : {2, 3, 4, 5, 6}) t[type] = &EmfPlayer::Polyline<U_EMRPOLYLINE, U_POINTL>;
-        for (int type : {85, 86, 87, 88, 89}) t[type] = &EmfPlayer::Polyline<U_EMRPOLYLINE16, U_POINT16>;
+        for (int type : {85, 86, 87, 88, 89})
+            t[type] = &EmfPlayer::Polyline<U_EMRPOLYLINE16, U_POINT16>;
         for (int type : {7, 8}) t[type] = &EmfPlayer::PolyPolyline<U_EMRPOLYPOLYLINE, U_POINTL>;
-        for (int type : {90, 91}) t[type] = &EmfPlayer::PolyPolyline<U_EMRPOLYPOLYLINE16, U_POINT16>;
+        for (int type : {90, 91})
+            t[type] = &EmfPlayer::PolyPolyline<U_EMRPOLYPOLYLINE16, U_POINT16>;
         for (int type : {9, 10, 11, 12, 17, 31, 32, 35, 36}) t[type] = &EmfPlayer::Mapping;
         for (int type : {18, 19, 22, 24, 25, 27, 57, 58}) t[type] = &EmfPlayer::Attribute;
         for (int type : {26, 29, 30, 75}) t[type] = &EmfPlayer::Clipping;
@@ -179,7 +191,8 @@ void EmfPlayer::PolyPolyline(const char* record, uint32_t size) {
     const uint64_t pointsAt = countsAt + uint64_t(r.nPolys) * 4;
     if (!Fits(size, countsAt, r.nPolys, 4) || !Fits(size, pointsAt, points, sizeof(P))) Invalid();
     std::vector<QPolygonF> figures;
-    if (!ReadFigures<P, uint32_t>(record + countsAt, r.nPolys, record + pointsAt, points, figures)) Invalid();
+    if (!ReadFigures<P, uint32_t>(record + countsAt, r.nPolys, record + pointsAt, points, figures))
+        Invalid();
     const bool polygons = r.emr.iType == U_EMR_POLYPOLYGON || r.emr.iType == U_EMR_POLYPOLYGON16;
     if (polygons) canvas_->PolyPolygon(figures);
     else canvas_->PolyPolyline(figures);
@@ -199,7 +212,8 @@ void EmfPlayer::Mapping(const char* record, uint32_t) {
     case U_EMR_SCALEVIEWPORTEXTEX:
     case U_EMR_SCALEWINDOWEXTEX: {
         const auto& r = As<U_EMRSCALEWINDOWEXTEX>(record);
-        if (type == U_EMR_SCALEWINDOWEXTEX) canvas_->ScaleWindowExt(r.xNum, r.xDenom, r.yNum, r.yDenom);
+        if (type == U_EMR_SCALEWINDOWEXTEX)
+            canvas_->ScaleWindowExt(r.xNum, r.xDenom, r.yNum, r.yDenom);
         else canvas_->ScaleViewportExt(r.xNum, r.xDenom, r.yNum, r.yDenom);
         break;
     }
@@ -221,8 +235,12 @@ void EmfPlayer::Attribute(const char* record, uint32_t) {
     case U_EMR_SETBKMODE: canvas_->SetBkMode(value); break;
     case U_EMR_SETPOLYFILLMODE: canvas_->SetPolyFillMode(value); break;
     case U_EMR_SETTEXTALIGN: canvas_->SetTextAlign(value); break;
-    case U_EMR_SETTEXTCOLOR: canvas_->SetTextColor(ColourOf(As<U_EMRSETTEXTCOLOR>(record).crColor)); break;
-    case U_EMR_SETBKCOLOR: canvas_->SetBkColor(ColourOf(As<U_EMRSETBKCOLOR>(record).crColor)); break;
+    case U_EMR_SETTEXTCOLOR:
+        canvas_->SetTextColor(ColourOf(As<U_EMRSETTEXTCOLOR>(record).crColor));
+        break;
+    case U_EMR_SETBKCOLOR:
+        canvas_->SetBkColor(ColourOf(As<U_EMRSETBKCOLOR>(record).crColor));
+        break;
     case U_EMR_MOVETOEX: canvas_->MoveTo(PointOf(As<U_EMRMOVETOEX>(record).ptl)); break;
     case U_EMR_SETARCDIRECTION: canvas_->SetArcDirection(value); break;
     case U_EMR_SETMITERLIMIT: canvas_->SetMiterLimit(std::clamp(value, 1u, 100u)); break;
@@ -231,13 +249,20 @@ void EmfPlayer::Attribute(const char* record, uint32_t) {
 
 void EmfPlayer::Clipping(const char* record, uint32_t size) {
     switch (As<U_EMR>(record).iType) {
-    case U_EMR_OFFSETCLIPRGN: canvas_->OffsetClip(PointOf(As<U_EMROFFSETCLIPRGN>(record).ptlOffset)); break;
-    case U_EMR_EXCLUDECLIPRECT: canvas_->ExcludeClipRect(BoxOf(As<U_EMREXCLUDECLIPRECT>(record).rclClip)); break;
-    case U_EMR_INTERSECTCLIPRECT: canvas_->IntersectClipRect(BoxOf(As<U_EMRINTERSECTCLIPRECT>(record).rclClip)); break;
+    case U_EMR_OFFSETCLIPRGN:
+        canvas_->OffsetClip(PointOf(As<U_EMROFFSETCLIPRGN>(record).ptlOffset));
+        break;
+    case U_EMR_EXCLUDECLIPRECT:
+        canvas_->ExcludeClipRect(BoxOf(As<U_EMREXCLUDECLIPRECT>(record).rclClip));
+        break;
+    case U_EMR_INTERSECTCLIPRECT:
+        canvas_->IntersectClipRect(BoxOf(As<U_EMRINTERSECTCLIPRECT>(record).rclClip));
+        break;
     case U_EMR_EXTSELECTCLIPRGN: {
         const auto& r = As<U_EMREXTSELECTCLIPRGN>(record);
-        const QPainterPath area = r.cbRgnData == 0 ? QPainterPath()
-                                  : RegionArea(record, size, offsetof(U_EMREXTSELECTCLIPRGN, RgnData));
+        const QPainterPath area =
+            r.cbRgnData == 0 ? QPainterPath()
+                             : RegionArea(record, size, offsetof(U_EMREXTSELECTCLIPRGN, RgnData));
         canvas_->SelectClip(area, r.iMode, true);
         break;
     }
@@ -285,7 +310,8 @@ void EmfPlayer::CreatePen(const char* record, uint32_t) {
         // A cosmetic pen is one pixel wide whatever its width says.
         pen.width = (r.elp.elpPenStyle & U_PS_GEOMETRIC) ? r.elp.elpWidth : 0;
         pen.color = ColourOf(r.elp.elpColor);
-        if (r.elp.elpBrushStyle == U_BS_NULL) pen.style = (pen.style & ~U_PS_STYLE_MASK) | U_PS_NULL;
+        if (r.elp.elpBrushStyle == U_BS_NULL)
+            pen.style = (pen.style & ~U_PS_STYLE_MASK) | U_PS_NULL;
     }
     Slot(index) = pen;
 }
@@ -303,7 +329,8 @@ void EmfPlayer::CreateBrush(const char* record, uint32_t size) {
         const auto& r = As<U_EMRCREATEDIBPATTERNBRUSHPT>(record);
         index = r.ihBrush;
         brush.style = U_BS_DIBPATTERNPT;
-        brush.pattern = RecordBitmap(record, size, r.iUsage, r.offBmi, r.cbBmi, r.offBits, r.cbBits);
+        brush.pattern = RecordBitmap(record, size, r.iUsage, r.offBmi, r.cbBmi, r.offBits,
+                                     r.cbBits);
     }
     Slot(index) = brush;
 }
@@ -351,7 +378,10 @@ void EmfPlayer::Shape(const char* record, uint32_t) {
         canvas_->RoundRect(BoxOf(r.rclBox), QSizeF(r.szlCorner.cx, r.szlCorner.cy));
         break;
     }
-    case U_EMR_ARC: case U_EMR_CHORD: case U_EMR_PIE: case U_EMR_ARCTO: {
+    case U_EMR_ARC:
+    case U_EMR_CHORD:
+    case U_EMR_PIE:
+    case U_EMR_ARCTO: {
         const auto& r = As<U_EMRARC>(record);
         const QRectF box = BoxOf(r.rclBox);
         const QPointF start = PointOf(r.ptlStart), end = PointOf(r.ptlEnd);
@@ -374,7 +404,9 @@ void EmfPlayer::PathRecord(const char* record, uint32_t) {
     case U_EMR_FILLPATH: canvas_->FillPath(); break;
     case U_EMR_STROKEANDFILLPATH: canvas_->StrokeAndFillPath(); break;
     case U_EMR_STROKEPATH: canvas_->StrokePath(); break;
-    case U_EMR_SELECTCLIPPATH: canvas_->SelectClipPath(As<U_EMRSELECTCLIPPATH>(record).iMode); break;
+    case U_EMR_SELECTCLIPPATH:
+        canvas_->SelectClipPath(As<U_EMRSELECTCLIPPATH>(record).iMode);
+        break;
     case U_EMR_ABORTPATH: canvas_->AbortPath(); break;
     }
 }
@@ -385,7 +417,8 @@ void EmfPlayer::Region(const char* record, uint32_t size) {
         const QPainterPath area = RegionArea(record, size, offsetof(U_EMRFILLRGN, RgnData));
         if (r.ihBrush & U_STOCK_OBJECT) {
             const MetafileObject stock = StockObject(r.ihBrush & ~U_STOCK_OBJECT);
-            if (const auto* brush = std::get_if<MetafileBrush>(&stock)) canvas_->FillRegion(area, *brush);
+            if (const auto* brush = std::get_if<MetafileBrush>(&stock))
+                canvas_->FillRegion(area, *brush);
             return;
         }
         const std::optional<MetafileObject>& slot = Slot(r.ihBrush);
@@ -420,7 +453,8 @@ void EmfPlayer::Blit(const char* record, uint32_t size) {
     const QImage image = RecordBitmap(record, size, r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc,
                                       r.offBitsSrc, r.cbBitsSrc);
     const bool stretch = r.emr.iType == U_EMR_STRETCHBLT;
-    const QSizeF source = stretch ? QSizeF(r.cSrc.x, r.cSrc.y) : QSizeF(std::fabs(r.cDest.x), std::fabs(r.cDest.y));
+    const QSizeF source = stretch ? QSizeF(r.cSrc.x, r.cSrc.y)
+                                  : QSizeF(std::fabs(r.cDest.x), std::fabs(r.cDest.y));
     canvas_->Bitmap(dest, image, QRectF(PointOf(r.Src), source), r.dwRop);
 }
 
@@ -430,13 +464,15 @@ void EmfPlayer::DibBlit(const char* record, uint32_t size) {
     uint32_t rop = U_SRCCOPY;
     if (As<U_EMR>(record).iType == U_EMR_STRETCHDIBITS) {
         const auto& r = As<U_EMRSTRETCHDIBITS>(record);
-        image = RecordBitmap(record, size, r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc);
+        image = RecordBitmap(record, size, r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc,
+                             r.cbBitsSrc);
         dest = QRectF(PointOf(r.Dest), QSizeF(r.cDest.x, r.cDest.y));
         source = QRectF(PointOf(r.Src), QSizeF(r.cSrc.x, r.cSrc.y));
         rop = r.dwRop;
     } else {
         const auto& r = As<U_EMRSETDIBITSTODEVICE>(record);
-        image = RecordBitmap(record, size, r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc);
+        image = RecordBitmap(record, size, r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc,
+                             r.cbBitsSrc);
         dest = QRectF(PointOf(r.Dest), QSizeF(r.cSrc.x, r.cSrc.y));
         source = QRectF(PointOf(r.Src), QSizeF(r.cSrc.x, r.cSrc.y));
     }

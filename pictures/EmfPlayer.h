@@ -69,9 +69,9 @@ private:
     const unsigned char* data_;
     size_t size_;
     QSize pictureSize_;
-    QPointF frameOrigin_;  // the frame's top-left corner in reference device pixels
-    QSizeF pixelsPerMm_;   // the reference device's resolution
-    uint32_t handles_ = 0; // the object table's size
+    QPointF frameOrigin_;   // the frame's top-left corner in reference device pixels
+    QSizeF pixelsPerMm_;    // the reference device's resolution
+    uint32_t handles_ = 0;  // the object table's size
     MetafileCanvas* canvas_ = nullptr;
     std::vector<std::optional<MetafileObject>> objects_;
 };

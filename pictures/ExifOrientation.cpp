@@ -93,7 +93,10 @@ int ExifOrientation(const unsigned char* data, size_t size) {
 QImage TurnUpright(const QImage& picture, int orientation) {
     // Each orientation is a quarter turn or two clockwise (a positive angle,
     // as y grows downwards), then a flip for the mirrored ones.
-    struct Turn { int degrees; bool mirrorX, mirrorY; };
+    struct Turn {
+        int degrees;
+        bool mirrorX, mirrorY;
+    };
     static const Turn turns[] = {
         {0, false, false},    // 1: upright
         {0, true, false},     // 2: mirrored left to right

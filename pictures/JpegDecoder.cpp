@@ -47,8 +47,8 @@ bool IsFourChannel(const jpeg_decompress_struct& cinfo) {
 // Reads the header and starts decompression into RGB565 (CMYK for
 // four-channel pictures). Only plain C data lives in this frame, so the
 // jump back from libjpeg skips nothing.
-Start StartDecode(jpeg_decompress_struct& cinfo, ErrorManager& errors,
-                 const unsigned char* data, size_t size) {
+Start StartDecode(jpeg_decompress_struct& cinfo, ErrorManager& errors, const unsigned char* data,
+                  size_t size) {
     if (setjmp(errors.escape)) {
         return Start::Failed;
     }

@@ -77,14 +77,14 @@ void AddCurves(QPainterPath& path, const QPolygonF& points, qsizetype first) {
 
 }  // namespace
 
-MetafileCanvas::MetafileCanvas(QImage& picture, const QTransform& deviceToImage,
-                               QSizeF pixelsPerMm)
-    : picture_(picture), painter_(&picture), deviceToImage_(deviceToImage),
+MetafileCanvas::MetafileCanvas(QImage& picture, const QTransform& deviceToImage, QSizeF pixelsPerMm)
+    : picture_(picture),
+      painter_(&picture),
+      deviceToImage_(deviceToImage),
       pixelsPerMm_(pixelsPerMm) {
     // Shapes are drawn without antialiasing, as the system that records
     // metafiles draws them: edges stay crisp and drawing stays fast.
-    painter_.setRenderHints(QPainter::SmoothPixmapTransform |
-                            QPainter::TextAntialiasing);
+    painter_.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
 }
 
 // ---- mapping -------------------------------------------------------------
@@ -95,9 +95,15 @@ QTransform MetafileCanvas::PageTransform() const {
     switch (s.mapMode) {
     case MapLoMetric: sx = pixelsPerMm_.width() * 0.1, sy = -pixelsPerMm_.height() * 0.1; break;
     case MapHiMetric: sx = pixelsPerMm_.width() * 0.01, sy = -pixelsPerMm_.height() * 0.01; break;
-    case MapLoEnglish: sx = pixelsPerMm_.width() * 0.254, sy = -pixelsPerMm_.height() * 0.254; break;
-    case MapHiEnglish: sx = pixelsPerMm_.width() * 0.0254, sy = -pixelsPerMm_.height() * 0.0254; break;
-    case MapTwips: sx = pixelsPerMm_.width() * 25.4 / 1440, sy = -pixelsPerMm_.height() * 25.4 / 1440; break;
+    case MapLoEnglish:
+        sx = pixelsPerMm_.width() * 0.254, sy = -pixelsPerMm_.height() * 0.254;
+        break;
+    case MapHiEnglish:
+        sx = pixelsPerMm_.width() * 0.0254, sy = -pixelsPerMm_.height() * 0.0254;
+        break;
+    case MapTwips:
+        sx = pixelsPerMm_.width() * 25.4 / 1440, sy = -pixelsPerMm_.height() * 25.4 / 1440;
+        break;
     case MapIsotropic:
     case MapAnisotropic:
         if (s.windowExt.width() != 0) sx = s.viewportExt.width() / s.windowExt.width();
@@ -126,10 +132,18 @@ double MetafileCanvas::DeviceScale() const {
 void MetafileCanvas::SetMapMode(uint32_t mode) {
     if (mode >= MapText && mode <= MapAnisotropic) state_.mapMode = mode;
 }
-void MetafileCanvas::SetWindowOrg(QPointF origin) { state_.windowOrg = origin; }
-void MetafileCanvas::SetViewportOrg(QPointF origin) { state_.viewportOrg = origin; }
-void MetafileCanvas::OffsetWindowOrg(QPointF offset) { state_.windowOrg += offset; }
-void MetafileCanvas::OffsetViewportOrg(QPointF offset) { state_.viewportOrg += offset; }
+void MetafileCanvas::SetWindowOrg(QPointF origin) {
+    state_.windowOrg = origin;
+}
+void MetafileCanvas::SetViewportOrg(QPointF origin) {
+    state_.viewportOrg = origin;
+}
+void MetafileCanvas::OffsetWindowOrg(QPointF offset) {
+    state_.windowOrg += offset;
+}
+void MetafileCanvas::OffsetViewportOrg(QPointF offset) {
+    state_.viewportOrg += offset;
+}
 
 // Extents are fixed in the metric modes and in the text mode.
 void MetafileCanvas::SetWindowExt(QSizeF extent) {
@@ -202,8 +216,8 @@ QPen MetafileCanvas::CurrentPen() const {
     } else {
         pen.setWidthF(source.width);
     }
-    static const Qt::PenStyle dashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-                                          Qt::DashDotLine, Qt::DashDotDotLine};
+    static const Qt::PenStyle dashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine};
     const uint32_t style = source.style & PenLineMask;
     pen.setStyle(style < std::size(dashes) ? dashes[style] : Qt::SolidLine);
     const uint32_t cap = source.style & PenCapMask;
@@ -211,7 +225,7 @@ QPen MetafileCanvas::CurrentPen() const {
                     : cap == PenCapFlat ? Qt::FlatCap
                                         : Qt::RoundCap);
     const uint32_t join = source.style & PenJoinMask;
-    pen.setJoinStyle(join == PenJoinBevel ? Qt::BevelJoin
+    pen.setJoinStyle(join == PenJoinBevel   ? Qt::BevelJoin
                      : join == PenJoinMiter ? Qt::MiterJoin
                                             : Qt::RoundJoin);
     pen.setMiterLimit(state_.miterLimit);
@@ -272,8 +286,8 @@ void MetafileCanvas::OffsetClip(QPointF offset) {
 
 void MetafileCanvas::SelectClip(const QPainterPath& area, uint32_t mode, bool inDeviceUnits) {
     const QRect picture = picture_.rect();
-    const QRegion mapped =
-        PixelRegion((inDeviceUnits ? deviceToImage_ : FullTransform()).map(area), picture);
+    const QRegion mapped = PixelRegion((inDeviceUnits ? deviceToImage_ : FullTransform()).map(area),
+                                       picture);
     const QRegion current = state_.clipped ? state_.clip : QRegion(picture);
     switch (mode) {
     case RegionAnd: state_.clip = current & mapped; break;
@@ -336,9 +350,15 @@ void MetafileCanvas::AddToPath(const QPainterPath& shape, bool connect) {
     figureOpen_ = connect;
 }
 
-void MetafileCanvas::FillPath() { DrawFinishedPath(true, false); }
-void MetafileCanvas::StrokePath() { DrawFinishedPath(false, true); }
-void MetafileCanvas::StrokeAndFillPath() { DrawFinishedPath(true, true); }
+void MetafileCanvas::FillPath() {
+    DrawFinishedPath(true, false);
+}
+void MetafileCanvas::StrokePath() {
+    DrawFinishedPath(false, true);
+}
+void MetafileCanvas::StrokeAndFillPath() {
+    DrawFinishedPath(true, true);
+}
 
 // Draws the finished path with the current pen and brush, and forgets it.
 void MetafileCanvas::DrawFinishedPath(bool fill, bool stroke) {
@@ -444,7 +464,9 @@ void MetafileCanvas::PolyPolyline(const std::vector<QPolygonF>& polylines) {
     Draw(lines, false, true);
 }
 
-void MetafileCanvas::Rectangle(const QRectF& box) { Draw(RectPath(box), true, true); }
+void MetafileCanvas::Rectangle(const QRectF& box) {
+    Draw(RectPath(box), true, true);
+}
 
 void MetafileCanvas::RoundRect(const QRectF& box, QSizeF corner) {
     QPainterPath shape;
@@ -517,8 +539,7 @@ void MetafileCanvas::Pie(const QRectF& box, QPointF start, QPointF end) {
     Draw(shape, true, true);
 }
 
-void MetafileCanvas::AngleArc(QPointF centre, double radius, double startAngle,
-                              double sweepAngle) {
+void MetafileCanvas::AngleArc(QPointF centre, double radius, double startAngle, double sweepAngle) {
     if (!std::isfinite(startAngle) || !std::isfinite(sweepAngle)) return;
     const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     QPainterPath arc(state_.position);
@@ -540,7 +561,9 @@ void MetafileCanvas::FillRegion(const QPainterPath& area, const MetafileBrush& b
     painter_.fillPath(area, BrushFor(brush));
 }
 
-void MetafileCanvas::PaintRegion(const QPainterPath& area) { FillRegion(area, state_.brush); }
+void MetafileCanvas::PaintRegion(const QPainterPath& area) {
+    FillRegion(area, state_.brush);
+}
 
 // ---- text ----------------------------------------------------------------
 
@@ -549,8 +572,8 @@ void MetafileCanvas::PaintRegion(const QPainterPath& area) { FillRegion(area, st
 QFont MetafileCanvas::DeviceFont(double pixelsPerUnit) const {
     const MetafileFont& source = state_.font;
     QFont font(source.face.isEmpty() ? QStringLiteral("Arial") : source.face);
-    const double wanted =
-        source.height == 0 ? DefaultTextPixels : std::fabs(source.height) * pixelsPerUnit;
+    const double wanted = source.height == 0 ? DefaultTextPixels
+                                             : std::fabs(source.height) * pixelsPerUnit;
     double pixels = std::clamp(wanted, 1.0, MaxTextPixels);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
     if (source.height > 0) {  // a cell height: the em is that less the internal leading
@@ -617,7 +640,8 @@ void MetafileCanvas::DrawTextLine(const QString& text, const std::vector<double>
     place.rotate(angle);
     painter_.setTransform(place);
     if (state_.bkMode == BkOpaque) {
-        painter_.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
+        painter_.fillRect(QRectF(x, y - metrics.ascent(), width,
+                                 metrics.ascent() + metrics.descent()),
                           state_.bkColor);
     }
     painter_.setFont(font);

@@ -120,7 +120,7 @@ private:
         uint32_t polyFillMode = MetafileCode::FillAlternate;
         uint32_t arcDirection = MetafileCode::ArcCounterClockwise;
         double miterLimit = 10;
-        QPointF position;           // the current position
+        QPointF position;  // the current position
         bool clipped = false;
         // Picture pixels; valid when clipped. A region of whole pixels, as
         // the system's own clipping is: its operations stay cheap however
@@ -153,5 +153,5 @@ private:
     std::vector<State> saved_;
     std::optional<QPainterPath> building_;  // image pixels, between BeginPath and EndPath
     QPainterPath path_;                     // image pixels, the last finished path
-    bool figureOpen_ = false;               // the path's last figure continues at the current position
+    bool figureOpen_ = false;  // the path's last figure continues at the current position
 };

@@ -11,8 +11,7 @@ namespace MetafileCode {
 constexpr uint32_t MapText = 1, MapLoMetric = 2, MapHiMetric = 3, MapLoEnglish = 4,
                    MapHiEnglish = 5, MapTwips = 6, MapIsotropic = 7, MapAnisotropic = 8;
 // The ways a record changes the world transform.
-constexpr uint32_t WorldIdentity = 1, WorldLeftMultiply = 2, WorldRightMultiply = 3,
-                   WorldSet = 4;
+constexpr uint32_t WorldIdentity = 1, WorldLeftMultiply = 2, WorldRightMultiply = 3, WorldSet = 4;
 // Pen styles: the line in the low four bits, the end cap and the join above.
 constexpr uint32_t PenLineMask = 0xF, PenNull = 5;
 constexpr uint32_t PenCapMask = 0xF00, PenCapSquare = 0x100, PenCapFlat = 0x200;
@@ -33,8 +32,8 @@ constexpr uint32_t TextOpaque = 2, TextClipped = 4, TextGlyphIndices = 0x10;
 constexpr uint32_t RegionAnd = 1, RegionOr = 2, RegionXor = 3, RegionDiff = 4, RegionCopy = 5;
 // Raster operations.
 constexpr uint32_t RopSrcAnd = 0x008800C6, RopSrcPaint = 0x00EE0086, RopSrcInvert = 0x00660046,
-                   RopNotSrcCopy = 0x00330008, RopBlackness = 0x00000042,
-                   RopWhiteness = 0x00FF0062, RopDstInvert = 0x00550009, RopNoOp = 0x00AA0029;
+                   RopNotSrcCopy = 0x00330008, RopBlackness = 0x00000042, RopWhiteness = 0x00FF0062,
+                   RopDstInvert = 0x00550009, RopNoOp = 0x00AA0029;
 // A font's weight where the record gives none.
 constexpr int FontWeightNormal = 400;
 

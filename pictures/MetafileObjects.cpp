@@ -63,10 +63,14 @@ MetafileObject StockObject(uint32_t index) {
     case WhitePen: return SolidPen(Qt::white);
     case BlackPen: return SolidPen(Qt::black);
     case NullPen: return SolidPen(Qt::black, MetafileCode::PenNull);
-    case OemFixedFont: case AnsiFixedFont: case SystemFixedFont: return SystemFont("Courier New");
-    case AnsiVariableFont: case SystemVariableFont: case DeviceDefaultFont: case DefaultGuiFont:
-        return SystemFont("Arial");
-    case DcBrush: return SolidBrush(255);  // the DC brush starts white
+    case OemFixedFont:
+    case AnsiFixedFont:
+    case SystemFixedFont: return SystemFont("Courier New");
+    case AnsiVariableFont:
+    case SystemVariableFont:
+    case DeviceDefaultFont:
+    case DefaultGuiFont: return SystemFont("Arial");
+    case DcBrush: return SolidBrush(255);    // the DC brush starts white
     case DcPen: return SolidPen(Qt::black);  // the DC pen starts black
     default: return MetafileOther{};
     }

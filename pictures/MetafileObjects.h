@@ -13,21 +13,21 @@
 #include "pictures/MetafileCodes.h"
 
 struct MetafilePen {
-    uint32_t style = 0;   // the pen style with its end-cap and join bits
-    double width = 0;     // in logical units; 0 is one device pixel
+    uint32_t style = 0;  // the pen style with its end-cap and join bits
+    double width = 0;    // in logical units; 0 is one device pixel
     QColor color = Qt::black;
 };
 
 struct MetafileBrush {
-    uint32_t style = 0;   // solid, null, hatched, or a pattern
+    uint32_t style = 0;  // solid, null, hatched, or a pattern
     QColor color = Qt::white;
-    uint32_t hatch = 0;   // the hatch style of a hatched brush
-    QImage pattern;       // the tile of a pattern brush
+    uint32_t hatch = 0;  // the hatch style of a hatched brush
+    QImage pattern;      // the tile of a pattern brush
 };
 
 struct MetafileFont {
-    double height = 0;        // logical units; negative: the em height, positive: the cell height
-    double escapement = 0;    // tenths of a degree, counter-clockwise
+    double height = 0;      // logical units; negative: the em height, positive: the cell height
+    double escapement = 0;  // tenths of a degree, counter-clockwise
     int weight = MetafileCode::FontWeightNormal;
     bool italic = false;
     bool underline = false;

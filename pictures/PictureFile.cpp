@@ -100,7 +100,8 @@ std::vector<unsigned char> PictureFile::ReadAll() {
     size_t total = 0;
     for (;;) {
         if (total == bytes.size()) {
-            if (total > static_cast<size_t>(MaxPictureFileSize)) throw EOutOfMemory("Out of memory");
+            if (total > static_cast<size_t>(MaxPictureFileSize))
+                throw EOutOfMemory("Out of memory");
             bytes.resize(total + 65536);
         }
         const ssize_t got = ::read(fd_, bytes.data() + total, bytes.size() - total);

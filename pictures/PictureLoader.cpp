@@ -14,8 +14,9 @@ namespace {
 enum class Kind { Jpeg, Bitmap, Icon, Metafile, Unknown };
 
 const std::vector<PictureFormat> kBuiltInFormats = {
-    {"jpg", "JPEG Image File"}, {"jpeg", "JPEG Image File"}, {"bmp", "Bitmaps"},
-    {"dib", "Bitmaps"},         {"ico", "Icons"},            {"emf", "Enhanced Metafiles"},
+    {"jpg", "JPEG Image File"}, {"jpeg", "JPEG Image File"},
+    {"bmp", "Bitmaps"},         {"dib", "Bitmaps"},
+    {"ico", "Icons"},           {"emf", "Enhanced Metafiles"},
     {"wmf", "Metafiles"},
 };
 
@@ -45,9 +46,8 @@ Kind KindOf(const std::string& extension) {
 }  // namespace
 
 QImage ConvertForBuffer(const QImage& picture) {
-    const QImage::Format target = picture.hasAlphaChannel()
-                                      ? QImage::Format_ARGB32_Premultiplied
-                                      : QImage::Format_RGB16;
+    const QImage::Format target = picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB16;
     if (picture.format() == target) return picture;
     QImage converted = picture.convertToFormat(target);
     if (converted.isNull() && !picture.isNull()) throw EOutOfMemory("Out of memory");
@@ -57,10 +57,8 @@ QImage ConvertForBuffer(const QImage& picture) {
 QImage DecodePicture(const std::string& extension, const unsigned char* data, size_t size) {
     switch (KindOf(extension)) {
     case Kind::Jpeg: return DecodeJpeg(data, size);
-    case Kind::Bitmap:
-        return ConvertForBuffer(DecodeBitmap(data, size));
-    case Kind::Icon:
-        return ConvertForBuffer(DecodeIcon(data, size));
+    case Kind::Bitmap: return ConvertForBuffer(DecodeBitmap(data, size));
+    case Kind::Icon: return ConvertForBuffer(DecodeIcon(data, size));
     case Kind::Metafile: return ConvertForBuffer(DecodeMetafile(data, size));
     case Kind::Unknown: break;
     }

@@ -37,7 +37,9 @@ bool Inside(const char* record, uint32_t size, const char* at, uint64_t bytes) {
 
 }  // namespace
 
-void WmfPlayer::Invalid() { throw EInvalidGraphic("Metafile is not valid"); }
+void WmfPlayer::Invalid() {
+    throw EInvalidGraphic("Metafile is not valid");
+}
 
 // libUEMF's readers return 0 when a record does not hold what its type needs.
 void WmfPlayer::Check(int parsed) {
@@ -52,7 +54,8 @@ WmfPlayer::WmfPlayer(const unsigned char* data, size_t size) : data_(data), size
     U_WMRPLACEABLE unused{};
     U_WMRHEADER header{};
     const int headerSize = size >= headerAt + U_SIZE_WMRHEADER
-                               ? wmfheader_get(contents + headerAt, contents + size, &unused, &header)
+                               ? wmfheader_get(contents + headerAt, contents + size, &unused,
+                                               &header)
                                : 0;
     if (headerSize <= 0 || headerAt + size_t(headerSize) > size) Invalid();
     recordsAt_ = headerAt + size_t(headerSize);
@@ -63,11 +66,13 @@ WmfPlayer::WmfPlayer(const unsigned char* data, size_t size) : data_(data), size
         const double inch = units ? units : 1440;
         windowOrg_ = QPointF(box.left, box.top);
         windowExt_ = QSizeF(double(box.right) - box.left, double(box.bottom) - box.top);
-        pictureSize_ = QSize(int(std::lround(std::fabs(windowExt_.width()) * PixelsPerInch / inch)),
-                             int(std::lround(std::fabs(windowExt_.height()) * PixelsPerInch / inch)));
+        pictureSize_ =
+            QSize(int(std::lround(std::fabs(windowExt_.width()) * PixelsPerInch / inch)),
+                  int(std::lround(std::fabs(windowExt_.height()) * PixelsPerInch / inch)));
     } else {
         if (!FindWindow(windowOrg_, windowExt_)) Invalid();
-        pictureSize_ = QSize(int(std::fabs(windowExt_.width())), int(std::fabs(windowExt_.height())));
+        pictureSize_ = QSize(int(std::fabs(windowExt_.width())),
+                             int(std::fabs(windowExt_.height())));
     }
     if (pictureSize_.width() <= 0 || pictureSize_.height() <= 0) Invalid();
 }
@@ -82,7 +87,8 @@ bool WmfPlayer::FindWindow(QPointF& origin, QSizeF& extent) const {
         if (size == 0) return false;
         const uint8_t type = U_WMRTYPE(at);
         U_POINT16 value{};
-        if (type == U_WMR_SETWINDOWORG && U_WMRSETWINDOWORG_get(at, &value)) origin = PointOf(value);
+        if (type == U_WMR_SETWINDOWORG && U_WMRSETWINDOWORG_get(at, &value))
+            origin = PointOf(value);
         if (type == U_WMR_SETWINDOWEXT && U_WMRSETWINDOWEXT_get(at, &value)) {
             extent = QSizeF(value.x, value.y);
             return value.x != 0 && value.y != 0;
@@ -94,7 +100,8 @@ bool WmfPlayer::FindWindow(QPointF& origin, QSizeF& extent) const {
 }
 
 void WmfPlayer::Play(QImage& picture) {
-    MetafileCanvas canvas(picture, QTransform(), QSizeF(PixelsPerInch / 25.4, PixelsPerInch / 25.4));
+    MetafileCanvas canvas(picture, QTransform(),
+                          QSizeF(PixelsPerInch / 25.4, PixelsPerInch / 25.4));
     canvas_ = &canvas;
     canvas.SetMapMode(U_MM_ANISOTROPIC);
     canvas.SetWindowOrg(windowOrg_);
@@ -117,8 +124,9 @@ void WmfPlayer::Play(QImage& picture) {
 const std::vector<WmfPlayer::Handler>& WmfPlayer::Handlers() {
     static const std::vector<Handler> table = [] {
         std::vector<Handler> t(256, nullptr);
-        for (int type : {U_WMR_SETMAPMODE, U_WMR_SETWINDOWORG, U_WMR_SETWINDOWEXT,
-                         U_WMR_OFFSETWINDOWORG, U_WMR_SCALEWINDOWEXT, U_WMR_SAVEDC, U_WMR_RESTOREDC}) {
+        for (int type :
+             {U_WMR_SETMAPMODE, U_WMR_SETWINDOWORG, U_WMR_SETWINDOWEXT, U_WMR_OFFSETWINDOWORG,
+              U_WMR_SCALEWINDOWEXT, U_WMR_SAVEDC, U_WMR_RESTOREDC}) {
             t[type] = &WmfPlayer::Mapping;
         }
         for (int type : {U_WMR_SETBKCOLOR, U_WMR_SETBKMODE, U_WMR_SETPOLYFILLMODE,
@@ -131,8 +139,8 @@ const std::vector<WmfPlayer::Handler>& WmfPlayer::Handlers() {
         }
         for (int type : {U_WMR_SELECTOBJECT, U_WMR_DELETEOBJECT}) t[type] = &WmfPlayer::ObjectUse;
         t[U_WMR_CREATEPENINDIRECT] = &WmfPlayer::CreatePen;
-        for (int type : {U_WMR_CREATEBRUSHINDIRECT, U_WMR_DIBCREATEPATTERNBRUSH,
-                         U_WMR_CREATEPATTERNBRUSH}) {
+        for (int type :
+             {U_WMR_CREATEBRUSHINDIRECT, U_WMR_DIBCREATEPATTERNBRUSH, U_WMR_CREATEPATTERNBRUSH}) {
             t[type] = &WmfPlayer::CreateBrush;
         }
         t[U_WMR_CREATEFONTINDIRECT] = &WmfPlayer::CreateFont;
@@ -171,9 +179,18 @@ void WmfPlayer::Mapping(const char* record, uint32_t) {
         Check(U_WMRSETMAPMODE_get(record, &mode));
         canvas_->SetMapMode(mode == U_MM_ISOTROPIC ? U_MM_ISOTROPIC : U_MM_ANISOTROPIC);
         break;
-    case U_WMR_SETWINDOWORG: Check(U_WMRSETWINDOWORG_get(record, &value)); canvas_->SetWindowOrg(PointOf(value)); break;
-    case U_WMR_SETWINDOWEXT: Check(U_WMRSETWINDOWEXT_get(record, &value)); canvas_->SetWindowExt(QSizeF(value.x, value.y)); break;
-    case U_WMR_OFFSETWINDOWORG: Check(U_WMROFFSETWINDOWORG_get(record, &value)); canvas_->OffsetWindowOrg(PointOf(value)); break;
+    case U_WMR_SETWINDOWORG:
+        Check(U_WMRSETWINDOWORG_get(record, &value));
+        canvas_->SetWindowOrg(PointOf(value));
+        break;
+    case U_WMR_SETWINDOWEXT:
+        Check(U_WMRSETWINDOWEXT_get(record, &value));
+        canvas_->SetWindowExt(QSizeF(value.x, value.y));
+        break;
+    case U_WMR_OFFSETWINDOWORG:
+        Check(U_WMROFFSETWINDOWORG_get(record, &value));
+        canvas_->OffsetWindowOrg(PointOf(value));
+        break;
     case U_WMR_SCALEWINDOWEXT:
         // libUEMF's reader names its points denominators and numerators but
         // fills them from the record's words (y denominator, y numerator,
@@ -183,7 +200,10 @@ void WmfPlayer::Mapping(const char* record, uint32_t) {
         canvas_->ScaleWindowExt(other.x, other.y, value.x, value.y);
         break;
     case U_WMR_SAVEDC: canvas_->Save(); break;
-    case U_WMR_RESTOREDC: Check(U_WMRRESTOREDC_get(record, &which)); canvas_->Restore(which); break;
+    case U_WMR_RESTOREDC:
+        Check(U_WMRRESTOREDC_get(record, &which));
+        canvas_->Restore(which);
+        break;
     }
 }
 
@@ -192,12 +212,30 @@ void WmfPlayer::Attribute(const char* record, uint32_t) {
     uint16_t mode = 0;
     U_POINT16 point{};
     switch (U_WMRTYPE(record)) {
-    case U_WMR_SETBKCOLOR: Check(U_WMRSETBKCOLOR_get(record, &colour)); canvas_->SetBkColor(ColourOf(colour)); break;
-    case U_WMR_SETTEXTCOLOR: Check(U_WMRSETTEXTCOLOR_get(record, &colour)); canvas_->SetTextColor(ColourOf(colour)); break;
-    case U_WMR_SETBKMODE: Check(U_WMRSETBKMODE_get(record, &mode)); canvas_->SetBkMode(mode); break;
-    case U_WMR_SETPOLYFILLMODE: Check(U_WMRSETPOLYFILLMODE_get(record, &mode)); canvas_->SetPolyFillMode(mode); break;
-    case U_WMR_SETTEXTALIGN: Check(U_WMRSETTEXTALIGN_get(record, &mode)); canvas_->SetTextAlign(mode); break;
-    case U_WMR_MOVETO: Check(U_WMRMOVETO_get(record, &point)); canvas_->MoveTo(PointOf(point)); break;
+    case U_WMR_SETBKCOLOR:
+        Check(U_WMRSETBKCOLOR_get(record, &colour));
+        canvas_->SetBkColor(ColourOf(colour));
+        break;
+    case U_WMR_SETTEXTCOLOR:
+        Check(U_WMRSETTEXTCOLOR_get(record, &colour));
+        canvas_->SetTextColor(ColourOf(colour));
+        break;
+    case U_WMR_SETBKMODE:
+        Check(U_WMRSETBKMODE_get(record, &mode));
+        canvas_->SetBkMode(mode);
+        break;
+    case U_WMR_SETPOLYFILLMODE:
+        Check(U_WMRSETPOLYFILLMODE_get(record, &mode));
+        canvas_->SetPolyFillMode(mode);
+        break;
+    case U_WMR_SETTEXTALIGN:
+        Check(U_WMRSETTEXTALIGN_get(record, &mode));
+        canvas_->SetTextAlign(mode);
+        break;
+    case U_WMR_MOVETO:
+        Check(U_WMRMOVETO_get(record, &point));
+        canvas_->MoveTo(PointOf(point));
+        break;
     }
 }
 
@@ -206,9 +244,18 @@ void WmfPlayer::Clipping(const char* record, uint32_t) {
     U_POINT16 point{};
     uint16_t index = 0;
     switch (U_WMRTYPE(record)) {
-    case U_WMR_EXCLUDECLIPRECT: Check(U_WMREXCLUDECLIPRECT_get(record, &rect)); canvas_->ExcludeClipRect(BoxOf(rect)); break;
-    case U_WMR_INTERSECTCLIPRECT: Check(U_WMRINTERSECTCLIPRECT_get(record, &rect)); canvas_->IntersectClipRect(BoxOf(rect)); break;
-    case U_WMR_OFFSETCLIPRGN: Check(U_WMROFFSETCLIPRGN_get(record, &point)); canvas_->OffsetClip(PointOf(point)); break;
+    case U_WMR_EXCLUDECLIPRECT:
+        Check(U_WMREXCLUDECLIPRECT_get(record, &rect));
+        canvas_->ExcludeClipRect(BoxOf(rect));
+        break;
+    case U_WMR_INTERSECTCLIPRECT:
+        Check(U_WMRINTERSECTCLIPRECT_get(record, &rect));
+        canvas_->IntersectClipRect(BoxOf(rect));
+        break;
+    case U_WMR_OFFSETCLIPRGN:
+        Check(U_WMROFFSETCLIPRGN_get(record, &point));
+        canvas_->OffsetClip(PointOf(point));
+        break;
     case U_WMR_SELECTCLIPREGION: {
         Check(U_WMRSELECTCLIPREGION_get(record, &index));
         const std::optional<MetafileObject>& slot = Slot(index);
@@ -299,7 +346,8 @@ void WmfPlayer::CreateFont(const char* record, uint32_t size) {
     font.strikeOut = data[12];
     const char* face = data + U_SIZE_FONT_CORE;
     size_t length = 0;
-    while (length < U_LF_FACESIZE && Inside(record, size, face, length + 1) && face[length]) ++length;
+    while (length < U_LF_FACESIZE && Inside(record, size, face, length + 1) && face[length])
+        ++length;
     font.face = QString::fromLatin1(face, qsizetype(length));
     Create(font);
 }
@@ -334,7 +382,9 @@ void WmfPlayer::CreateRegion(const char* record, uint32_t size) {
 }
 
 // Palettes and device bitmaps hold a slot and draw nothing.
-void WmfPlayer::CreateOther(const char*, uint32_t) { Create(MetafileOther{}); }
+void WmfPlayer::CreateOther(const char*, uint32_t) {
+    Create(MetafileOther{});
+}
 
 // ---- drawing -------------------------------------------------------------------
 
@@ -355,7 +405,9 @@ void WmfPlayer::Lines(const char* record, uint32_t size) {
         if (lengthsAt + sizeof(uint16_t) * uint64_t(declared) > size) Invalid();
         Check(U_WMRPOLYPOLYGON_get(record, &figures, &counts, &points));
         const char* countsAt = reinterpret_cast<const char*>(counts);
-        if (!Inside(record, size, countsAt, sizeof(uint16_t) * uint64_t(figures)) || !Inside(record, size, points, 0)) Invalid();
+        if (!Inside(record, size, countsAt, sizeof(uint16_t) * uint64_t(figures)) ||
+            !Inside(record, size, points, 0))
+            Invalid();
         // The points fill the rest of the record.
         const uint64_t room = (size - uint64_t(points - record)) / sizeof(U_POINT16);
         std::vector<QPolygonF> polygons;
@@ -378,16 +430,34 @@ void WmfPlayer::Shape(const char* record, uint32_t) {
     int16_t width = 0, height = 0;
     U_COLORREF colour{};
     switch (U_WMRTYPE(record)) {
-    case U_WMR_RECTANGLE: Check(U_WMRRECTANGLE_get(record, &rect)); canvas_->Rectangle(BoxOf(rect)); break;
-    case U_WMR_ELLIPSE: Check(U_WMRELLIPSE_get(record, &rect)); canvas_->Ellipse(BoxOf(rect)); break;
+    case U_WMR_RECTANGLE:
+        Check(U_WMRRECTANGLE_get(record, &rect));
+        canvas_->Rectangle(BoxOf(rect));
+        break;
+    case U_WMR_ELLIPSE:
+        Check(U_WMRELLIPSE_get(record, &rect));
+        canvas_->Ellipse(BoxOf(rect));
+        break;
     case U_WMR_ROUNDRECT:
         Check(U_WMRROUNDRECT_get(record, &width, &height, &rect));
         canvas_->RoundRect(BoxOf(rect), QSizeF(width, height));
         break;
-    case U_WMR_ARC: Check(U_WMRARC_get(record, &start, &end, &rect)); canvas_->Arc(BoxOf(rect), PointOf(start), PointOf(end)); break;
-    case U_WMR_CHORD: Check(U_WMRCHORD_get(record, &start, &end, &rect)); canvas_->Chord(BoxOf(rect), PointOf(start), PointOf(end)); break;
-    case U_WMR_PIE: Check(U_WMRPIE_get(record, &start, &end, &rect)); canvas_->Pie(BoxOf(rect), PointOf(start), PointOf(end)); break;
-    case U_WMR_SETPIXEL: Check(U_WMRSETPIXEL_get(record, &colour, &start)); canvas_->SetPixel(PointOf(start), ColourOf(colour)); break;
+    case U_WMR_ARC:
+        Check(U_WMRARC_get(record, &start, &end, &rect));
+        canvas_->Arc(BoxOf(rect), PointOf(start), PointOf(end));
+        break;
+    case U_WMR_CHORD:
+        Check(U_WMRCHORD_get(record, &start, &end, &rect));
+        canvas_->Chord(BoxOf(rect), PointOf(start), PointOf(end));
+        break;
+    case U_WMR_PIE:
+        Check(U_WMRPIE_get(record, &start, &end, &rect));
+        canvas_->Pie(BoxOf(rect), PointOf(start), PointOf(end));
+        break;
+    case U_WMR_SETPIXEL:
+        Check(U_WMRSETPIXEL_get(record, &colour, &start));
+        canvas_->SetPixel(PointOf(start), ColourOf(colour));
+        break;
     }
 }
 
@@ -423,12 +493,20 @@ void WmfPlayer::Blit(const char* record, uint32_t size) {
     const uint8_t type = U_WMRTYPE(record);
     switch (type) {
     case U_WMR_PATBLT: Check(U_WMRPATBLT_get(record, &dst, &extent, &rop)); break;
-    case U_WMR_BITBLT: Check(U_WMRBITBLT_get(record, &dst, &extent, &src, &rop, &deviceBitmap, &deviceBits)); break;
-    case U_WMR_STRETCHBLT:
-        Check(U_WMRSTRETCHBLT_get(record, &dst, &extent, &src, &srcExtent, &rop, &deviceBitmap, &deviceBits));
+    case U_WMR_BITBLT:
+        Check(U_WMRBITBLT_get(record, &dst, &extent, &src, &rop, &deviceBitmap, &deviceBits));
         break;
-    case U_WMR_DIBBITBLT: Check(U_WMRDIBBITBLT_get(record, &dst, &extent, &src, &rop, &dib)); srcExtent = extent; break;
-    case U_WMR_DIBSTRETCHBLT: Check(U_WMRDIBSTRETCHBLT_get(record, &dst, &extent, &src, &srcExtent, &rop, &dib)); break;
+    case U_WMR_STRETCHBLT:
+        Check(U_WMRSTRETCHBLT_get(record, &dst, &extent, &src, &srcExtent, &rop, &deviceBitmap,
+                                  &deviceBits));
+        break;
+    case U_WMR_DIBBITBLT:
+        Check(U_WMRDIBBITBLT_get(record, &dst, &extent, &src, &rop, &dib));
+        srcExtent = extent;
+        break;
+    case U_WMR_DIBSTRETCHBLT:
+        Check(U_WMRDIBSTRETCHBLT_get(record, &dst, &extent, &src, &srcExtent, &rop, &dib));
+        break;
     case U_WMR_STRETCHDIB:
         Check(U_WMRSTRETCHDIB_get(record, &dst, &extent, &src, &srcExtent, &usage, &rop, &dib));
         break;

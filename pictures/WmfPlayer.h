@@ -58,9 +58,9 @@ private:
 
     const unsigned char* data_;
     size_t size_;
-    size_t recordsAt_ = 0;   // where the first record after the header begins
+    size_t recordsAt_ = 0;  // where the first record after the header begins
     QSize pictureSize_;
-    QPointF windowOrg_;      // the window the picture shows at first
+    QPointF windowOrg_;  // the window the picture shows at first
     QSizeF windowExt_;
     MetafileCanvas* canvas_ = nullptr;
     std::vector<std::optional<MetafileObject>> objects_;

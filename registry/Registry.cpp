@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;      // a busy file is waited for, not refused
+constexpr int kBusyTimeoutMs = 10000;           // a busy file is waited for, not refused
 constexpr int32_t kApplicationId = 0x4E525247;  // "NRRG" marks our own files
 constexpr int64_t kRootKey = 1;
 constexpr size_t kMaxKeyNameLength = 255;  // the limits the registry has always had
@@ -495,10 +495,10 @@ bool Registry::DeleteKey(const std::string& path) {
 // Removes the key, its values and everything below it, inside the open
 // transaction.
 void Registry::DeleteBranch(int64_t key) {
-    const char* const branch =
-        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
-        " SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id) ";
-    for (const char* tail : {"DELETE FROM vals WHERE key IN sub", "DELETE FROM keys WHERE id IN sub"}) {
+    const char* const branch = "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
+                               " SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id) ";
+    for (const char* tail :
+         {"DELETE FROM vals WHERE key IN sub", "DELETE FROM keys WHERE id IN sub"}) {
         std::string sql = std::string(branch) + tail;
         sqlite3_stmt* statement = nullptr;
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);

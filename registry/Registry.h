@@ -125,7 +125,7 @@ private:
 
     std::string filePath_;
     sqlite3* db_ = nullptr;
-    int64_t currentKey_ = 0;  // 0: no key is open
+    int64_t currentKey_ = 0;       // 0: no key is open
     bool oneTransaction_ = false;  // inside InOneTransaction
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };

@@ -62,10 +62,11 @@ void CheckFolder(const std::string& file, const std::string& folder) {
     }
     std::string fault;
     if (info.st_uid != getuid()) {
-        fault = "the folder '" + folder + "' belongs to another user (uid " + std::to_string(info.st_uid) + ")";
+        fault = "the folder '" + folder + "' belongs to another user (uid " +
+                std::to_string(info.st_uid) + ")";
     } else if (!MakePrivate(fd, info, info.st_mode & 0700)) {
-        fault = "the folder '" + folder + "' is open to other users and cannot be made private: " +
-                std::strerror(errno);
+        fault = "the folder '" + folder +
+                "' is open to other users and cannot be made private: " + std::strerror(errno);
     }
     close(fd);
     if (!fault.empty()) Refuse(file, fault);
@@ -79,17 +80,19 @@ void CheckJournal(const std::string& file) {
     int fd = open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) return;
     struct stat info {};
-    bool ok = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == getuid() &&
-              MakePrivate(fd, info, 0600);
+    bool ok = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              info.st_uid == getuid() && MakePrivate(fd, info, 0600);
     if (fd >= 0) close(fd);
-    if (!ok) Refuse(file, "its journal '" + journal + "' is not a regular file of the current user");
+    if (!ok)
+        Refuse(file, "its journal '" + journal + "' is not a regular file of the current user");
 }
 
 }  // namespace
 
 std::string RegistryFilePath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base = config && *config == '/' ? std::string(config) : HomeDirectory() + "/.config";
+    std::string base = config && *config == '/' ? std::string(config)
+                                                : HomeDirectory() + "/.config";
     return base + "/nirra-saver/hkcu.db";
 }
 

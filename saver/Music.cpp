@@ -20,7 +20,7 @@ void PlaySong(const std::string& fileName, const MusicPlayerActions& player) {
 }
 
 void ContinueMusic(MusicMode music, const NameList& songs, ContentSelection& selection,
-                 const MusicPlayerActions& player) {
+                   const MusicPlayerActions& player) {
     // Any end counts, whatever ended the play; in the play-once mode the
     // song's file stays until the saver ends.
     if (music == MusicMode::Never || music == MusicMode::PlayOnce) {

@@ -39,4 +39,4 @@ void PlaySong(const std::string& fileName, const MusicPlayerActions& player);
 // deleted (a failure raises an I/O error) and another random song starts;
 // in the modes Never and Play Once nothing happens.
 void ContinueMusic(MusicMode music, const NameList& songs, ContentSelection& selection,
-                 const MusicPlayerActions& player);
+                   const MusicPlayerActions& player);

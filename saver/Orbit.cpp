@@ -26,12 +26,12 @@ void AdvanceSeparation(OrbitState& orbit, SeparationMode separation) {
 void PlaceSlots(OrbitState& orbit, const int widths[4], const int heights[4]) {
     for (int k = 0; k < 4; ++k) {
         const double phi = (orbit.Angle + 90.0 * k) * Pi / 180;
-        orbit.SlotX[k] = static_cast<int32_t>(std::trunc(
-            std::cos(phi) * (orbit.CentreX * orbit.SeparationFactor) +
-            (orbit.CentreX - widths[k] / 2)));
-        orbit.SlotY[k] = static_cast<int32_t>(std::trunc(
-            std::sin(phi) * (orbit.CentreY * orbit.SeparationFactor) +
-            (orbit.CentreY - heights[k] / 2)));
+        orbit.SlotX[k] = static_cast<int32_t>(
+            std::trunc(std::cos(phi) * (orbit.CentreX * orbit.SeparationFactor) +
+                       (orbit.CentreX - widths[k] / 2)));
+        orbit.SlotY[k] = static_cast<int32_t>(
+            std::trunc(std::sin(phi) * (orbit.CentreY * orbit.SeparationFactor) +
+                       (orbit.CentreY - heights[k] / 2)));
     }
 }
 
@@ -39,16 +39,16 @@ void PlaceSlots(OrbitState& orbit, const int widths[4], const int heights[4]) {
 void PlaceBackground(OrbitState& orbit) {
     const int32_t c = orbit.CentreX / 10;
     const int32_t d = orbit.CentreY / 10;
-    orbit.BackgroundX =
-        static_cast<int32_t>(std::trunc(std::cos(2 * orbit.Angle * Pi / 720) * c)) - c;
-    orbit.BackgroundY =
-        static_cast<int32_t>(std::trunc(std::sin(5 * orbit.Angle * Pi / 720) * d)) - d;
+    orbit.BackgroundX = static_cast<int32_t>(std::trunc(std::cos(2 * orbit.Angle * Pi / 720) * c)) -
+                        c;
+    orbit.BackgroundY = static_cast<int32_t>(std::trunc(std::sin(5 * orbit.Angle * Pi / 720) * d)) -
+                        d;
 }
 
 }  // namespace
 
-void AdvanceOrbit(OrbitState& orbit, const Settings& settings, int screenWidth,
-                  int screenHeight, const int widths[4], const int heights[4]) {
+void AdvanceOrbit(OrbitState& orbit, const Settings& settings, int screenWidth, int screenHeight,
+                  const int widths[4], const int heights[4]) {
     orbit.Angle = orbit.Angle + settings.RotateSpeed / 100.0;
     AdvanceSeparation(orbit, settings.Separation);
     orbit.CentreX = screenWidth / 2;

@@ -23,7 +23,8 @@ void FillBlack(QImage& buffer, const QRect& area) {
 // frame's largest area twice.
 void FillAroundBackground(QImage& buffer, const PictureSlot* background, int x, int y) {
     const QRect covered = background && background->Opaque()
-                              ? QRect(x, y, background->Width(), background->Height()) & buffer.rect()
+                              ? QRect(x, y, background->Width(), background->Height()) &
+                                    buffer.rect()
                               : QRect();
     if (covered.isEmpty()) {
         buffer.fill(0);

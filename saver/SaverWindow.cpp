@@ -115,8 +115,8 @@ void SaverWindow::SetDisplayMode() {
 }
 
 void SaverWindow::OnFrame() {
-    const PictureSlot* const pictures[4] = {&pictureSlots_[0], &pictureSlots_[1],
-                                            &pictureSlots_[2], &pictureSlots_[3]};
+    const PictureSlot* const pictures[4] = {&pictureSlots_[0], &pictureSlots_[1], &pictureSlots_[2],
+                                            &pictureSlots_[3]};
     int widths[4];
     int heights[4];
     for (int k = 0; k < 4; ++k) {
@@ -187,14 +187,16 @@ void SaverWindow::keyPressEvent(QKeyEvent* event) {
 void SaverWindow::OnPictureChange() {
     const NameList& pictures = run_.pictures;
     ContentSelection& selection = run_.Selection;
-    run_.Changes.ChangePicture(pictures, {
-        .Pick = [&] { return selection.PickPicture(pictures, run_.pictureEntryNames); },
-        .DeleteTemp = [&](const std::string& name) { selection.DeleteTempPicture(name); },
-        .Load =
-            [&](int slot, const std::string& name) {
-                pictureSlots_[slot].LoadFromFileInBackground(name, *decodes_);
-            },
-    });
+    run_.Changes.ChangePicture(
+        pictures,
+        {
+            .Pick = [&] { return selection.PickPicture(pictures, run_.pictureEntryNames); },
+            .DeleteTemp = [&](const std::string& name) { selection.DeleteTempPicture(name); },
+            .Load =
+                [&](int slot, const std::string& name) {
+                    pictureSlots_[slot].LoadFromFileInBackground(name, *decodes_);
+                },
+        });
 }
 
 void SaverWindow::OnBackgroundChange() {

@@ -132,10 +132,10 @@ protected:
 
 private:
     SaverDisplay* display_;
-    FrameTimer* frameTimer_;             // interval 1, active only, disabled at creation
-    Timer* pictureChangeTimer_;          // picture changes, every PicChangeSpeed ms
-    Timer* backgroundChangeTimer_;       // background changes, every BackGroundSpeed ms
-    Timer* graceTimer_;                  // the grace period: 2000 ms, fires once per enabling
+    FrameTimer* frameTimer_;        // interval 1, active only, disabled at creation
+    Timer* pictureChangeTimer_;     // picture changes, every PicChangeSpeed ms
+    Timer* backgroundChangeTimer_;  // background changes, every BackGroundSpeed ms
+    Timer* graceTimer_;             // the grace period: 2000 ms, fires once per enabling
     std::array<PictureSlot, PictureCount> pictureSlots_;
     PictureSlot backgroundSlot_;
     // Decodes the pictures and backgrounds of the timed changes off the GUI
@@ -161,4 +161,3 @@ private:
     // running while the grace timer is enabled.
     void ReportActivity();
 };
-

@@ -19,7 +19,8 @@ void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityAct
 }
 
 void ExitSaver(const ContentSelection& selection, SaverWindow& window) {
-    selection.DeleteExtractedFile(selection.CurrentSongFile);  // a failure leaves the file, unreported
+    selection.DeleteExtractedFile(
+        selection.CurrentSongFile);  // a failure leaves the file, unreported
     window.StopFrames();
     if (auto* app = Application::Instance()) {
         app->Terminate();

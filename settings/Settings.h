@@ -25,13 +25,13 @@ enum class SeparationMode : uint8_t { Constant = 0, InAndOut = 1, OutOnly = 2 };
 struct Settings {
     MusicMode Music = MusicMode::Never;
     ScreenResolution ScreenMode = ScreenResolution::Size640x480;
-    int32_t PicChangeSpeed = 0;     // milliseconds between picture changes
-    int32_t RotateSpeed = 0;        // hundredths of a degree per frame
-    bool BackGroundEnabled = false; // a background is drawn and changed
-    int32_t BackGroundSpeed = 0;    // milliseconds between background changes
+    int32_t PicChangeSpeed = 0;      // milliseconds between picture changes
+    int32_t RotateSpeed = 0;         // hundredths of a degree per frame
+    bool BackGroundEnabled = false;  // a background is drawn and changed
+    int32_t BackGroundSpeed = 0;     // milliseconds between background changes
     SeparationMode Separation = SeparationMode::Constant;
-    bool PasswordEnabled = false;   // the saver asks for the password to end
-    std::string Password;           // the password's stored form, never the password
+    bool PasswordEnabled = false;  // the saver asks for the password to end
+    std::string Password;          // the password's stored form, never the password
     // The user's own pictures, by path, in the order the Control Panel shows
     // them; stored apart from the values above (LoadCustomPictures).
     NameList CustomPictures;

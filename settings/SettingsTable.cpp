@@ -11,14 +11,8 @@ const StoredSetting kStoredSettings[8] = {
      .Field = &Settings::ScreenMode,
      .Default = StoredCode(ScreenResolution::Size640x480),
      .Loaded = true},
-    {.Name = "PicChangeSpeed",
-     .Field = &Settings::PicChangeSpeed,
-     .Default = 5000,
-     .Loaded = true},
-    {.Name = "RotateSpeed",
-     .Field = &Settings::RotateSpeed,
-     .Default = 100,
-     .Loaded = true},
+    {.Name = "PicChangeSpeed", .Field = &Settings::PicChangeSpeed, .Default = 5000, .Loaded = true},
+    {.Name = "RotateSpeed", .Field = &Settings::RotateSpeed, .Default = 100, .Loaded = true},
     {.Name = "BackGroundEnabled",
      .Field = &Settings::BackGroundEnabled,
      .Default = 1,
@@ -31,17 +25,15 @@ const StoredSetting kStoredSettings[8] = {
      .Field = &Settings::Separation,
      .Default = StoredCode(SeparationMode::InAndOut),
      .Loaded = true},
-    {.Name = "PasswordEnabled",
-     .Field = &Settings::PasswordEnabled,
-     .Default = 0,
-     .Loaded = false},
+    {.Name = "PasswordEnabled", .Field = &Settings::PasswordEnabled, .Default = 0, .Loaded = false},
 };
 
 const char* const kSettingsVersion = NIRRA_VERSION;
 
 int32_t StoredValueOf(const Settings& record, const StoredSetting& setting) {
     // A mode's code is its value, as StoredCode has it.
-    return std::visit([&](auto field) { return static_cast<int32_t>(record.*field); }, setting.Field);
+    return std::visit([&](auto field) { return static_cast<int32_t>(record.*field); },
+                      setting.Field);
 }
 
 void SetField(Settings& record, const StoredSetting& setting, int32_t stored) {

@@ -13,9 +13,9 @@
 // integer; the kind of the field says how it is read back: a mode keeps the
 // low 8 bits as its code, whether or not an enumerator names it, a boolean
 // is true when not 0.
-using SettingField = std::variant<MusicMode Settings::*, ScreenResolution Settings::*,
-                                  SeparationMode Settings::*, int32_t Settings::*,
-                                  bool Settings::*>;
+using SettingField =
+    std::variant<MusicMode Settings::*, ScreenResolution Settings::*, SeparationMode Settings::*,
+                 int32_t Settings::*, bool Settings::*>;
 
 struct StoredSetting {
     const char* Name;
@@ -34,7 +34,7 @@ extern const char* const kSettingsVersion;
 
 // The code the store keeps for a mode.
 template <typename Mode>
-    requires std::is_enum_v<Mode>
+requires std::is_enum_v<Mode>
 constexpr int32_t StoredCode(Mode mode) {
     return static_cast<int32_t>(mode);
 }
@@ -42,7 +42,7 @@ constexpr int32_t StoredCode(Mode mode) {
 // The mode a stored code stands for: its low 8 bits, so that 256 reads as
 // 0 and -1 as 255.
 template <typename Mode>
-    requires std::is_enum_v<Mode>
+requires std::is_enum_v<Mode>
 constexpr Mode ModeOfCode(int32_t stored) {
     return static_cast<Mode>(stored & 0xff);
 }

@@ -12,11 +12,11 @@ public:
 };
 
 // Declares a subclass whose only difference is its class name.
-#define NIRRA_EXCEPTION(Name, Base)                                   \
-    class Name : public Base {                                        \
-    public:                                                           \
-        using Base::Base;                                             \
-        const char* ClassName() const override { return #Name; }      \
+#define NIRRA_EXCEPTION(Name, Base)                              \
+    class Name : public Base {                                   \
+    public:                                                      \
+        using Base::Base;                                        \
+        const char* ClassName() const override { return #Name; } \
     }
 
 // A file operation failed; carries the system's error code.

@@ -37,8 +37,8 @@ int FolderHandle::CreateFile(const std::string& name) const {
     if (!IsPlainFileName(name)) {
         throw InOutError(EINVAL);
     }
-    int fd = openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                    0600);
+    int fd = openat(fd_, name.c_str(),
+                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         throw InOutError(errno);
     }

@@ -26,6 +26,10 @@ void KeepLargeBlocksOffTheHeap() {
     }
 }
 
-void ShareOneHeapBetweenThreads() { mallopt(M_ARENA_MAX, 1); }
+void ShareOneHeapBetweenThreads() {
+    mallopt(M_ARENA_MAX, 1);
+}
 
-void ReturnFreedMemory() { malloc_trim(0); }
+void ReturnFreedMemory() {
+    malloc_trim(0);
+}

@@ -21,20 +21,15 @@ bool DirectoryMissing(const std::string& path) {
 
 EInOutError InOutError(int code) {
     switch (code) {
-    case ENOENT:
-        return EInOutError(code, "File not found");
-    case ENOTDIR:
-        return EInOutError(code, "Invalid filename");
+    case ENOENT: return EInOutError(code, "File not found");
+    case ENOTDIR: return EInOutError(code, "Invalid filename");
     case EMFILE:
-    case ENFILE:
-        return EInOutError(code, "Too many open files");
+    case ENFILE: return EInOutError(code, "Too many open files");
     case EACCES:
     case EPERM:
     case EROFS:
-    case ELOOP:
-        return EInOutError(code, "File access denied");
-    default:
-        return EInOutError(code, "I/O error " + std::to_string(code));
+    case ELOOP: return EInOutError(code, "File access denied");
+    default: return EInOutError(code, "I/O error " + std::to_string(code));
     }
 }
 

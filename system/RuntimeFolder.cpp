@@ -17,8 +17,8 @@ std::string Variable(const char* name) {
 // user's own, open to nobody else.
 bool PrivateFolderOfUser(const std::string& path) {
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == getuid() && (info.st_mode & 07777) == 0700;
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 07777) == 0700;
 }
 
 void Name(const std::string& path) {

@@ -65,7 +65,7 @@ std::string Application::ParamStr(int index) {
     }
     const std::vector<std::string>& arguments = Arguments();
     return index > 0 && static_cast<size_t>(index) < arguments.size() ? arguments[index]
-                                                                        : std::string();
+                                                                      : std::string();
 }
 
 void Application::RegisterForm(MainFormRole* form) {

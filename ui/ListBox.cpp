@@ -72,6 +72,5 @@ void ListBox::SetItemIndex(int index) {
         selectionModel()->clear();
         return;
     }
-    selectionModel()->setCurrentIndex(model_->index(index),
-                                      QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(model_->index(index), QItemSelectionModel::ClearAndSelect);
 }

@@ -61,8 +61,8 @@ void OpenPictureDialog::ShowPreview(const QString& path) {
     if (!std::filesystem::is_regular_file(name, error)) return;
     try {
         const QImage picture = LoadPictureFile(name);
-        preview_->setPixmap(QPixmap::fromImage(picture.scaled(
-            preview_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        preview_->setPixmap(QPixmap::fromImage(picture.scaled(preview_->size(), Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation)));
     } catch (const std::exception&) {
         // Browsing past a file that does not load is no error: the pane
         // stays empty.

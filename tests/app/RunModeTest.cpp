@@ -20,7 +20,10 @@ std::string Trace(const std::vector<const char*>& args, const char* hostWindow) 
 }
 
 TEST(ParseRunMode, UpperCasesTheFirstArgumentAndComparesItExactly) {
-    struct Case { std::vector<const char*> args; RunMode mode; };
+    struct Case {
+        std::vector<const char*> args;
+        RunMode mode;
+    };
     const Case cases[] = {
         {.args = {"/s"}, .mode = RunMode::Saver},
         {.args = {"/S"}, .mode = RunMode::Saver},
@@ -35,7 +38,7 @@ TEST(ParseRunMode, UpperCasesTheFirstArgumentAndComparesItExactly) {
         {.args = {"/s "}, .mode = RunMode::Settings},
         {.args = {}, .mode = RunMode::Settings},
         {.args = {"/p", "12345"}, .mode = RunMode::Preview},  // the preview's window
-        {.args = {"/c", "/s"}, .mode = RunMode::Settings},  // only the first argument counts
+        {.args = {"/c", "/s"}, .mode = RunMode::Settings},    // only the first argument counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Trace(c.args, nullptr));
@@ -58,20 +61,30 @@ TEST(ParseRunMode, FindsTheWindowOfAHostedRunOrPreview) {
         {.args = {"-root"}, .hostWindow = nullptr, .mode = RunMode::Hosted, .window = 0},
         // an empty variable names none
         {.args = {"--root"}, .hostWindow = "", .mode = RunMode::Hosted, .window = 0},
-        {.args = {"--root"}, .hostWindow = "0x2a00007", .mode = RunMode::Hosted,
+        {.args = {"--root"},
+         .hostWindow = "0x2a00007",
+         .mode = RunMode::Hosted,
          .window = 0x2a00007},
         // xsecurelock gives no argument
         {.args = {}, .hostWindow = "0x2a00007", .mode = RunMode::Hosted, .window = 0x2a00007},
         {.args = {"/c"}, .hostWindow = "44040199", .mode = RunMode::Hosted, .window = 44040199},
-        {.args = {"--window-id", "44040199"}, .hostWindow = nullptr, .mode = RunMode::Hosted,
+        {.args = {"--window-id", "44040199"},
+         .hostWindow = nullptr,
+         .mode = RunMode::Hosted,
          .window = 44040199},
-        {.args = {"-window-id", "0X2A00007"}, .hostWindow = nullptr, .mode = RunMode::Hosted,
+        {.args = {"-window-id", "0X2A00007"},
+         .hostWindow = nullptr,
+         .mode = RunMode::Hosted,
          .window = 0x2a00007},
         // the option wins
-        {.args = {"--window-id", "0xffffffff"}, .hostWindow = "0x1", .mode = RunMode::Hosted,
+        {.args = {"--window-id", "0xffffffff"},
+         .hostWindow = "0x1",
+         .mode = RunMode::Hosted,
          .window = 0xffffffff},
         {.args = {"/p", "4242"}, .hostWindow = nullptr, .mode = RunMode::Preview, .window = 4242},
-        {.args = {"/P", "0x10a"}, .hostWindow = "0x2a00007", .mode = RunMode::Preview,
+        {.args = {"/P", "0x10a"},
+         .hostWindow = "0x2a00007",
+         .mode = RunMode::Preview,
          .window = 0x10a},
         // ends at once, as ever
         {.args = {"/P"}, .hostWindow = "0x2a00007", .mode = RunMode::Preview, .window = 0},
@@ -99,25 +112,34 @@ TEST(ParseRunMode, SaysWhyAWindowGivenIsNone) {
     };
     const std::string rule = " is no window: a window is a number, decimal or 0x hex, and not 0";
     const Case cases[] = {
-        {.args = {"--window-id"}, .hostWindow = nullptr,
+        {.args = {"--window-id"},
+         .hostWindow = nullptr,
          .error = "--window-id needs a window: a number, decimal or 0x hex"},
         {.args = {"--window-id", ""}, .hostWindow = nullptr, .error = "--window-id \"\"" + rule},
         {.args = {"--window-id", "0"}, .hostWindow = nullptr, .error = "--window-id \"0\"" + rule},
-        {.args = {"--window-id", "0x"}, .hostWindow = nullptr,
+        {.args = {"--window-id", "0x"},
+         .hostWindow = nullptr,
          .error = "--window-id \"0x\"" + rule},
-        {.args = {"--window-id", "-5"}, .hostWindow = nullptr,
+        {.args = {"--window-id", "-5"},
+         .hostWindow = nullptr,
          .error = "--window-id \"-5\"" + rule},
-        {.args = {"--window-id", "+5"}, .hostWindow = nullptr,
+        {.args = {"--window-id", "+5"},
+         .hostWindow = nullptr,
          .error = "--window-id \"+5\"" + rule},
-        {.args = {"--window-id", " 5"}, .hostWindow = nullptr,
+        {.args = {"--window-id", " 5"},
+         .hostWindow = nullptr,
          .error = "--window-id \" 5\"" + rule},
-        {.args = {"--window-id", "12ab"}, .hostWindow = nullptr,
+        {.args = {"--window-id", "12ab"},
+         .hostWindow = nullptr,
          .error = "--window-id \"12ab\"" + rule},
-        {.args = {"--window-id", "4294967296"}, .hostWindow = nullptr,
+        {.args = {"--window-id", "4294967296"},
+         .hostWindow = nullptr,
          .error = "--window-id \"4294967296\"" + rule},
-        {.args = {"--window-id", "0x100000000"}, .hostWindow = nullptr,
+        {.args = {"--window-id", "0x100000000"},
+         .hostWindow = nullptr,
          .error = "--window-id \"0x100000000\"" + rule},
-        {.args = {"-window-id", "0xg"}, .hostWindow = nullptr,
+        {.args = {"-window-id", "0xg"},
+         .hostWindow = nullptr,
          .error = "-window-id \"0xg\"" + rule},
         {.args = {"/p", "window"}, .hostWindow = nullptr, .error = "/p \"window\"" + rule},
         {.args = {"--root"}, .hostWindow = "root", .error = "XSCREENSAVER_WINDOW \"root\"" + rule},

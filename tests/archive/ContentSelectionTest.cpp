@@ -34,8 +34,7 @@ protected:
         for (const char* folder : {"install", "work", "own"}) {
             mkdir(At(folder).c_str(), 0700);
         }
-        WriteFile(At("install/pics.ar"), Entry("a.jpg", "picture a") +
-                                             Entry("b.bmp", "picture b") +
+        WriteFile(At("install/pics.ar"), Entry("a.jpg", "picture a") + Entry("b.bmp", "picture b") +
                                              Entry("d", "a name taken by a folder"));
         WriteFile(At("install/bg.ar"), Entry("bg1.jpg", "background 1"));
         WriteFile(At("install/music.ar"), Entry("s1.wav", "song 1") + Entry("s2.wav", "song 2"));
@@ -150,7 +149,8 @@ TEST_F(ContentSelectionTest, ANameThatIsNoPlainFileNameIsAFileThatCannotBeOpened
     for (const Pick& pick : picks) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(pick.archive) + " " + c.shown);
-            const std::string message = "Cannot open file \"" + Work(c.shown) + "\". Invalid argument";
+            const std::string message = "Cannot open file \"" + Work(c.shown) +
+                                        "\". Invalid argument";
             EXPECT_THAT([&] { pick.pick({c.name}); }, ThrowsError("EFOpenError", message));
             EXPECT_FALSE(selection.PickedCustomPicture);
             EXPECT_EQ(selection.CurrentSongFile, "");
@@ -167,7 +167,8 @@ TEST_F(ContentSelectionTest, ANameThatIsNoPlainFileNameIsAFileThatCannotBeOpened
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(Work("")), fs::directory_iterator()), 1)
         << "nothing but the folder \"sub\" in the working folder";
-    EXPECT_EQ(selection.PickPicture({own}, 0), own) << "listed after the entry names, it is the user's own";
+    EXPECT_EQ(selection.PickPicture({own}, 0), own)
+        << "listed after the entry names, it is the user's own";
 }
 
 TEST_F(ContentSelectionTest, DeletingAMissingPictureDoesNothing) {
@@ -194,11 +195,14 @@ TEST_F(ContentSelectionTest, AnEmptyListIsOutOfBounds) {
         std::string archive;
     };
     const std::vector<Pick> picks = {
-        {.label = "picture", .run = [&] { selection.PickPicture({}); },
+        {.label = "picture",
+         .run = [&] { selection.PickPicture({}); },
          .archive = selection.PicturesArchive},
-        {.label = "background", .run = [&] { selection.PickBackground({}); },
+        {.label = "background",
+         .run = [&] { selection.PickBackground({}); },
          .archive = selection.BackgroundsArchive},
-        {.label = "song", .run = [&] { selection.PickSong({}); },
+        {.label = "song",
+         .run = [&] { selection.PickSong({}); },
          .archive = selection.SongsArchive},
     };
     for (const Pick& pick : picks) {
@@ -244,7 +248,8 @@ TEST_F(ContentSelectionTest, AMissingSongArchiveIsNamedAndNoOtherServesTheSongs)
     EXPECT_THAT([&] { selection.PickSong({"a.jpg"}); },
                 ThrowsError("EFOpenError", "Cannot open file \"" + At("install/music.ar") +
                                                "\". No such file or directory"));
-    EXPECT_FALSE(std::filesystem::exists(Work("a.jpg"))) << "a picture is never extracted as a song";
+    EXPECT_FALSE(std::filesystem::exists(Work("a.jpg")))
+        << "a picture is never extracted as a song";
     EXPECT_EQ(selection.CurrentSongFile, "");
 }
 

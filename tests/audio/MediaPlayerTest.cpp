@@ -62,12 +62,12 @@ void WriteTone(const std::string& path, int format, double seconds) {
 // A Standard MIDI File of one half-second note on the piano.
 void WriteMidiNote(const std::string& path) {
     const unsigned char bytes[] = {
-        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0,  // format 0, 480 ticks a beat
-        'M', 'T', 'r', 'k', 0, 0, 0, 13,
-        0x00, 0xc0, 0x00,        // piano
-        0x00, 0x90, 60, 100,     // middle C on
-        0x83, 0x60, 0x80, 60, 64,  // off after 480 ticks (half a second at 120 a minute)
-        0x00, 0xff, 0x2f, 0x00,  // end of track
+        'M',  'T',  'h',  'd',  0,  0, 0, 6,  0,    0,    0,
+        1,    0x01, 0xe0,                                        // format 0, 480 ticks a beat
+        'M',  'T',  'r',  'k',  0,  0, 0, 13, 0x00, 0xc0, 0x00,  // piano
+        0x00, 0x90, 60,   100,                                   // middle C on
+        0x83, 0x60, 0x80, 60,   64,  // off after 480 ticks (half a second at 120 a minute)
+        0x00, 0xff, 0x2f, 0x00,      // end of track
     };
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
@@ -154,7 +154,9 @@ struct FormatCase {
     std::function<void(const std::string&)> write;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MediaPlayerFormats : public MediaPlayerTest,
                            public ::testing::WithParamInterface<FormatCase> {};
@@ -163,30 +165,42 @@ TEST_P(MediaPlayerFormats, PlaysToTheEndWithOneNotification) {
     const FormatCase& format = GetParam();
     format.write(format.file);
     OpenAndPlay(format.file);
-    EXPECT_TRUE(RunEventsUntil([this] { return notifications > 0; }, 8000)) << "the play never ended";
+    EXPECT_TRUE(RunEventsUntil([this] { return notifications > 0; }, 8000))
+        << "the play never ended";
     RunEventsFor(300);
     EXPECT_EQ(notifications, 1);
 }
 
 const FormatCase kFormats[] = {
-    {.name = "Wav", .file = "song.wav",
+    {.name = "Wav",
+     .file = "song.wav",
      .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.3); }},
-    {.name = "OggVorbis", .file = "song.ogg",
+    {.name = "OggVorbis",
+     .file = "song.ogg",
      .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.3); }},
-    {.name = "Mp3", .file = "song.mp3",
-     .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.3); }},
-    {.name = "Flac", .file = "song.flac",
+    {.name = "Mp3",
+     .file = "song.mp3",
+     .write =
+         [](const std::string& p) {
+             WriteTone(p, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.3);
+         }},
+    {.name = "Flac",
+     .file = "song.flac",
      .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.3); }},
     {.name = "Midi", .file = "song.mid", .write = WriteMidiNote},
     // Compressed WAV and RIFF MIDI, common in song lists of old.
-    {.name = "ImaAdpcmWav", .file = "ima.wav",
+    {.name = "ImaAdpcmWav",
+     .file = "ima.wav",
      .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0.3); }},
-    {.name = "MsAdpcmWav", .file = "ms.wav",
+    {.name = "MsAdpcmWav",
+     .file = "ms.wav",
      .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 0.3); }},
-    {.name = "RiffMidi", .file = "song.rmi",
+    {.name = "RiffMidi",
+     .file = "song.rmi",
      .write = [](const std::string& p) { WriteRiffMidiNote(p); }},
     // The content decides, not the name.
-    {.name = "OggUnderAWavName", .file = "ogg.wav",
+    {.name = "OggUnderAWavName",
+     .file = "ogg.wav",
      .write = [](const std::string& p) { WriteTone(p, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.3); }},
     {.name = "MidiWithoutExtension", .file = "tune", .write = WriteMidiNote},
 };
@@ -199,7 +213,9 @@ TEST_F(MediaPlayerTest, AFileThatCannotBeOpenedIsAnMciDeviceErrorAndClosesTheSon
     WriteText("text.wav", "These are not the samples you are looking for.\n");
     WriteText("empty.ogg", "");
     WriteTone("bad.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0.3);
-    std::fstream("bad.wav", std::ios::in | std::ios::out | std::ios::binary).seekp(32).write("\0\0", 2);
+    std::fstream("bad.wav", std::ios::in | std::ios::out | std::ios::binary)
+        .seekp(32)
+        .write("\0\0", 2);
     WriteRiffMidiNote("cut.rmi", 50);  // within the MIDI data
     // SDL_mixer's own words, from the content's decoder or, where the
     // content names none, the extension's; a damaged ADPCM WAV or RIFF MIDI
@@ -268,10 +284,8 @@ TEST_F(MediaPlayerTest, APlayerDestroyedBeforeItsNotificationArrivesHearsNothing
 
 TEST_F(MediaPlayerTest, AFailingHandlerGoesToTheDefaultErrorReport) {
     std::vector<std::string> reports;
-    const MessageBoxFunction previous =
-        SetMessageBoxHook([&](const std::string&, const std::string& text, MessageIcon) {
-            reports.push_back(text);
-        });
+    const MessageBoxFunction previous = SetMessageBoxHook(
+        [&](const std::string&, const std::string& text, MessageIcon) { reports.push_back(text); });
     player->OnNotify = [] { throw EMCIDeviceError("The next song is broken"); };
     WriteTone("short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.05);
     OpenAndPlay("short.wav");
@@ -315,10 +329,8 @@ TEST_F(MediaPlayerTest, ASongOpenedInTheBackgroundPlaysOnceOpen) {
 
 TEST_F(MediaPlayerTest, ABackgroundOpenThatFailsGoesToTheDefaultErrorReportAndPlaysNothing) {
     std::vector<std::string> reports;
-    const MessageBoxFunction previous =
-        SetMessageBoxHook([&](const std::string&, const std::string& text, MessageIcon) {
-            reports.push_back(text);
-        });
+    const MessageBoxFunction previous = SetMessageBoxHook(
+        [&](const std::string&, const std::string& text, MessageIcon) { reports.push_back(text); });
     WriteText("text.wav", "These are not the samples you are looking for.\n");
     player->FileName = "text.wav";
     player->OpenInBackground();

@@ -39,7 +39,8 @@ public:
                 std::filesystem::permissions(value, std::filesystem::perms::owner_all);
             }
             const char* old = std::getenv(variable.name);
-            saved_.emplace_back(variable.name, old ? std::optional<std::string>(old) : std::nullopt);
+            saved_.emplace_back(variable.name,
+                                old ? std::optional<std::string>(old) : std::nullopt);
             setenv(variable.name, value.c_str(), 1);
         }
     }

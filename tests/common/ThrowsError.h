@@ -31,5 +31,6 @@ auto ThrowsError(const char* className, Message message) {
 
 template <class Message>
 auto ThrowsInOutError(int code, Message message) {
-    return testing::Throws<Exception>(testing::AllOf(IsError("EInOutError", message), HasErrorCode(code)));
+    return testing::Throws<Exception>(testing::AllOf(IsError("EInOutError", message),
+                                                     HasErrorCode(code)));
 }

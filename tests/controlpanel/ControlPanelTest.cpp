@@ -40,9 +40,10 @@ const char* const kDesktopKey = "\\Control Panel\\Desktop";
 
 using Values = std::vector<std::pair<const char*, int32_t>>;
 
-const Values kDefaults = {{"Music", 1},           {"ScreenMode", 0},         {"PicChangeSpeed", 5000},
-                          {"RotateSpeed", 100},   {"BackGroundEnabled", 1},  {"BackGroundSpeed", 50000},
-                          {"Separation", 1},      {"PasswordEnabled", 0}};
+const Values kDefaults = {
+    {"Music", 1},         {"ScreenMode", 0},        {"PicChangeSpeed", 5000},
+    {"RotateSpeed", 100}, {"BackGroundEnabled", 1}, {"BackGroundSpeed", 50000},
+    {"Separation", 1},    {"PasswordEnabled", 0}};
 
 class ControlPanelTest : public ::testing::Test {
 protected:
@@ -52,15 +53,15 @@ protected:
         opened.clear();
         answerOk = true;
         chosenFile.reset();
-        oldBox_ = SetMessageBoxHook([this](const std::string&, const std::string& text, MessageIcon) {
-            errors.push_back(text);
-        });
+        oldBox_ = SetMessageBoxHook([this](const std::string&, const std::string& text,
+                                           MessageIcon) { errors.push_back(text); });
         oldAsk_ = SetOkCancelHook([this](const std::string& caption, const std::string& text) {
             asked.push_back(caption + ": " + text);
             return answerOk;
         });
         oldOpen_ = SetOpenPictureHook([this] { return chosenFile; });
-        oldShell_ = SetShellOpenHook([this](const std::string& address) { opened.push_back(address); });
+        oldShell_ =
+            SetShellOpenHook([this](const std::string& address) { opened.push_back(address); });
     }
     void TearDown() override {
         form.reset();
@@ -83,7 +84,8 @@ protected:
     }
     std::optional<int32_t> Stored(const char* name) {
         Registry registry;
-        if (!registry.OpenKey(kProgramKey, false) || !registry.ValueExists(name)) return std::nullopt;
+        if (!registry.OpenKey(kProgramKey, false) || !registry.ValueExists(name))
+            return std::nullopt;
         return registry.ReadInteger(name);
     }
     std::vector<std::string> StoredPictures() {
@@ -127,7 +129,8 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
     }
     void ClickListRow(int row) {
-        const QRect place = form->pictureList->visualRect(form->pictureList->model()->index(row, 0));
+        const QRect place =
+            form->pictureList->visualRect(form->pictureList->model()->index(row, 0));
         QTest::mouseClick(form->pictureList->viewport(), Qt::LeftButton, {}, place.center());
     }
     void Press(Qt::Key key) { QTest::keyClick(form.get(), key); }
@@ -313,7 +316,9 @@ std::string RowName(const char* text) {
     return name;
 }
 
-void PrintTo(const OpeningCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const OpeningCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class OpeningTest : public ControlPanelTest, public ::testing::WithParamInterface<OpeningCase> {};
 
@@ -406,7 +411,9 @@ const PickCase kPicks[] = {
      .mode = ScreenResolution::Size800x600},
 };
 
-void PrintTo(const PickCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PickCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ScreenModePick : public ControlPanelTest, public ::testing::WithParamInterface<PickCase> {};
 
@@ -446,7 +453,10 @@ TEST_F(ControlPanelTest, TickingBackgroundsSelects640x480AndUntickingLeavesTheMo
 // --- Every control writes the record at once ---
 
 TEST_F(ControlPanelTest, UserClicksWriteTheRecord) {
-    Store({{"Music", 0}, {"Separation", 0}, {"PicChangeSpeed", 0}, {"RotateSpeed", 0},
+    Store({{"Music", 0},
+           {"Separation", 0},
+           {"PicChangeSpeed", 0},
+           {"RotateSpeed", 0},
            {"BackGroundSpeed", 0}});
     Open();
     struct Step {
@@ -473,9 +483,7 @@ TEST_F(ControlPanelTest, UserClicksWriteTheRecord) {
          .check = [&] { EXPECT_EQ(settings.Separation, SeparationMode::OutOnly); }},
         {.name = "picture change bar's arrow",
          .act =
-             [&] {
-                 QTest::mouseClick(form->pictureSpeedBar, Qt::LeftButton, {}, QPoint(148, 8));
-             },
+             [&] { QTest::mouseClick(form->pictureSpeedBar, Qt::LeftButton, {}, QPoint(148, 8)); },
          .check =
              [&] {
                  EXPECT_EQ(settings.PicChangeSpeed, 100);
@@ -483,9 +491,7 @@ TEST_F(ControlPanelTest, UserClicksWriteTheRecord) {
              }},
         {.name = "rotation bar beside the thumb",
          .act =
-             [&] {
-                 QTest::mouseClick(form->rotateSpeedBar, Qt::LeftButton, {}, QPoint(100, 8));
-             },
+             [&] { QTest::mouseClick(form->rotateSpeedBar, Qt::LeftButton, {}, QPoint(100, 8)); },
          .check =
              [&] {
                  EXPECT_EQ(settings.RotateSpeed, 10);
@@ -581,8 +587,13 @@ protected:
     void StoreTheUsersSettings() {
         Settings scratch;
         LoadSettings(scratch);  // the defaults, "InstallDir" and "Version"
-        Store({{"Music", 2}, {"ScreenMode", 1}, {"PicChangeSpeed", 700}, {"RotateSpeed", 3},
-               {"BackGroundEnabled", 0}, {"BackGroundSpeed", 900}, {"Separation", 2},
+        Store({{"Music", 2},
+               {"ScreenMode", 1},
+               {"PicChangeSpeed", 700},
+               {"RotateSpeed", 3},
+               {"BackGroundEnabled", 0},
+               {"BackGroundSpeed", 900},
+               {"Separation", 2},
                {"PasswordEnabled", 0}});
         Registry registry;
         ASSERT_TRUE(registry.OpenKey(kProgramKey, false));
@@ -659,7 +670,9 @@ const FailedLoadCase kFailedLoads[] = {
      .message = "Invalid data type for '1'"},
 };
 
-void PrintTo(const FailedLoadCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const FailedLoadCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class FailedLoad : public FailedLoadTest, public ::testing::WithParamInterface<FailedLoadCase> {};
 
@@ -700,8 +713,13 @@ INSTANTIATE_TEST_SUITE_P(, FailedLoad, ::testing::ValuesIn(kFailedLoads),
 // --- "&Default", "Cancel" and Esc ---
 
 TEST_F(ControlPanelTest, DefaultThenCancelKeepsTheDefaultsAndTheSavedPictures) {
-    Store({{"Music", 2}, {"ScreenMode", 1}, {"PicChangeSpeed", 700}, {"RotateSpeed", 3},
-           {"BackGroundEnabled", 0}, {"BackGroundSpeed", 900}, {"Separation", 2}});
+    Store({{"Music", 2},
+           {"ScreenMode", 1},
+           {"PicChangeSpeed", 700},
+           {"RotateSpeed", 3},
+           {"BackGroundEnabled", 0},
+           {"BackGroundSpeed", 900},
+           {"Separation", 2}});
     StorePictures({"/stored/one.jpg"});
     Open();
     chosenFile = "/added/two.jpg";

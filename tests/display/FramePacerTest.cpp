@@ -28,7 +28,11 @@ double RunFrames(int frames, double renderMs, bool vblankWait) {
 }
 
 TEST(FramePacerTest, OneFramePerRefreshPeriod) {
-    struct Case { const char* name; double renderMs; bool vblankWait; };
+    struct Case {
+        const char* name;
+        double renderMs;
+        bool vblankWait;
+    };
     const Case cases[] = {
         {.name = "software present, fast frame", .renderMs = 0.5, .vblankWait = false},
         {.name = "software present, slow frame", .renderMs = 12, .vblankWait = false},
@@ -43,7 +47,10 @@ TEST(FramePacerTest, OneFramePerRefreshPeriod) {
 }
 
 TEST(FramePacerTest, WaitsOnlyWhenThePresentCameBackEarly) {
-    struct Step { double now; double wait; };
+    struct Step {
+        double now;
+        double wait;
+    };
     FramePacer pacer(10);
     pacer.Reset(0);
     const Step steps[] = {

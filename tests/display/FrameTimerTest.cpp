@@ -23,12 +23,21 @@ void Spin(int ms) {
 
 TEST(FrameTimerTest, TicksOnlyWhenEnabledAndAllowedToRun) {
     ASSERT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive);
-    struct Case { const char* name; bool enabled; bool activeOnly; int interval; bool ticks; };
+    struct Case {
+        const char* name;
+        bool enabled;
+        bool activeOnly;
+        int interval;
+        bool ticks;
+    };
     const Case cases[] = {
         {.name = "enabled", .enabled = true, .activeOnly = false, .interval = 1, .ticks = true},
         {.name = "disabled", .enabled = false, .activeOnly = false, .interval = 1, .ticks = false},
-        {.name = "active only, application inactive", .enabled = true, .activeOnly = true,
-         .interval = 1, .ticks = false},
+        {.name = "active only, application inactive",
+         .enabled = true,
+         .activeOnly = true,
+         .interval = 1,
+         .ticks = false},
         {.name = "interval 0", .enabled = true, .activeOnly = false, .interval = 0, .ticks = false},
     };
     for (const Case& c : cases) {
@@ -63,7 +72,10 @@ TEST(FrameTimerTest, NeverTicksFasterThanTheScreenRefreshes) {
 TEST(FrameTimerTest, AHandedOverFrameHoldsTheNextTickUntilShown) {
     FrameTimer timer;
     int ticks = 0;
-    timer.OnTimer = [&] { ++ticks; timer.FrameHandedOver(); };
+    timer.OnTimer = [&] {
+        ++ticks;
+        timer.FrameHandedOver();
+    };
     timer.SetActiveOnly(false);
     timer.SetEnabled(true);
     QCoreApplication::processEvents();
@@ -77,7 +89,10 @@ TEST(FrameTimerTest, AHandedOverFrameHoldsTheNextTickUntilShown) {
 TEST(FrameTimerTest, DisablingInsideTheHandlerStopsTheTicks) {
     FrameTimer timer;
     int ticks = 0;
-    timer.OnTimer = [&] { ++ticks; timer.SetEnabled(false); };
+    timer.OnTimer = [&] {
+        ++ticks;
+        timer.SetEnabled(false);
+    };
     timer.SetActiveOnly(false);
     timer.SetEnabled(true);
     Spin(80);

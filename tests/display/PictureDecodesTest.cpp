@@ -43,10 +43,11 @@ struct Reports {
     std::vector<QThread*> threads;
     MessageBoxFunction previous;
     Reports() {
-        previous = SetMessageBoxHook([this](const std::string&, const std::string& text, MessageIcon) {
-            texts.push_back(text);
-            threads.push_back(QThread::currentThread());
-        });
+        previous =
+            SetMessageBoxHook([this](const std::string&, const std::string& text, MessageIcon) {
+                texts.push_back(text);
+                threads.push_back(QThread::currentThread());
+            });
     }
     ~Reports() { SetMessageBoxHook(previous); }
 };
@@ -86,7 +87,9 @@ struct OrderCase {
     const char* shown;
 };
 
-void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 char Letter(const QColor& colour) {
     if (colour == Qt::white) return 'w';
@@ -123,13 +126,13 @@ TEST_P(DecodeOrderTest, TheNewestLoadWins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, DecodeOrderTest,
-    ::testing::Values(
-        OrderCase{.name = "OneLoad", .steps = "a.A.", .shown = "wr"},
-        OrderCase{.name = "InTurn", .steps = "aA.bB.", .shown = "rg"},
-        OrderCase{.name = "OlderEndsFirst", .steps = "abAB.", .shown = "g"},
-        OrderCase{.name = "NewerEndsFirst", .steps = "abB.A.", .shown = "gg"},
-        OrderCase{.name = "OlderDoneButNotYetShownWhenTheNewerIsAsked", .steps = "aAb.B.",
-                  .shown = "wg"}),
+    ::testing::Values(OrderCase{.name = "OneLoad", .steps = "a.A.", .shown = "wr"},
+                      OrderCase{.name = "InTurn", .steps = "aA.bB.", .shown = "rg"},
+                      OrderCase{.name = "OlderEndsFirst", .steps = "abAB.", .shown = "g"},
+                      OrderCase{.name = "NewerEndsFirst", .steps = "abB.A.", .shown = "gg"},
+                      OrderCase{.name = "OlderDoneButNotYetShownWhenTheNewerIsAsked",
+                                .steps = "aAb.B.",
+                                .shown = "wg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureDecodesTest, ADecodeFailureReachesTheErrorReportOnTheGuiThread) {
@@ -195,7 +198,8 @@ TEST_F(PictureDecodesTest, EndingWhileTheWorkerDecodesEndsInOrder) {
     QImage large(2000, 1500, QImage::Format_RGB32);
     for (int y = 0; y < large.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(large.scanLine(y));
-        for (int x = 0; x < large.width(); ++x) row[x] = static_cast<QRgb>(x * 2654435761u ^ y * 40503u);
+        for (int x = 0; x < large.width(); ++x)
+            row[x] = static_cast<QRgb>(x * 2654435761u ^ y * 40503u);
     }
     QByteArray jpeg;
     QBuffer device(&jpeg);

@@ -106,7 +106,9 @@ TEST_F(ScreenCoversTest, ACoverPassesOnMovesAndTypedCharactersAndRefusesToClose)
         {.name = "Escape", .key = Qt::Key_Escape, .text = "\x1b", .passedOn = "\x1b"},
         {.name = "Shift, no character", .key = Qt::Key_Shift, .text = "", .passedOn = nullptr},
         {.name = "an arrow, no character", .key = Qt::Key_Left, .text = "", .passedOn = nullptr},
-        {.name = "Delete, despite its text", .key = Qt::Key_Delete, .text = "\x7f",
+        {.name = "Delete, despite its text",
+         .key = Qt::Key_Delete,
+         .text = "\x7f",
          .passedOn = nullptr},
     };
     for (const Key& key : keys) {

@@ -67,9 +67,17 @@ inline bool Expect(const QImage& screen, int x, int y, const char* what, bool (*
     return ok;
 }
 
-inline bool IsBlack(QColor c) { return c.red() < 16 && c.green() < 16 && c.blue() < 16; }
-inline bool IsRed(QColor c) { return c.red() > 200 && c.green() < 40 && c.blue() < 40; }
-inline bool IsBlue(QColor c) { return c.blue() > 200 && c.red() < 40 && c.green() < 40; }
-inline bool IsGreen(QColor c) { return c.green() > 200 && c.red() < 40 && c.blue() < 40; }
+inline bool IsBlack(QColor c) {
+    return c.red() < 16 && c.green() < 16 && c.blue() < 16;
+}
+inline bool IsRed(QColor c) {
+    return c.red() > 200 && c.green() < 40 && c.blue() < 40;
+}
+inline bool IsBlue(QColor c) {
+    return c.blue() > 200 && c.red() < 40 && c.green() < 40;
+}
+inline bool IsGreen(QColor c) {
+    return c.green() > 200 && c.red() < 40 && c.blue() < 40;
+}
 
 }  // namespace present_checks

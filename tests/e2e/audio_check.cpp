@@ -25,7 +25,8 @@ constexpr int kWindow = 441;  // 10 ms
 int WriteTone(const std::string& path, double hertz, double seconds) {
     std::vector<int16_t> samples(static_cast<size_t>(seconds * kSongRate));
     for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * kPi * hertz * double(i) / kSongRate)));
+        samples[i] = static_cast<int16_t>(
+            std::lround(16000 * std::sin(2 * kPi * hertz * double(i) / kSongRate)));
     }
     return WriteWav(path, samples) ? 0 : 1;
 }
@@ -51,7 +52,8 @@ int Scan(const std::string& path, double hertz) {
         std::fprintf(stderr, "audio_check: cannot read %s\n", path.c_str());
         return 1;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     const size_t frames = bytes.size() / 4;
     const int16_t* samples = reinterpret_cast<const int16_t*>(bytes.data());
     double sound = 0, tone = 0;
@@ -87,7 +89,8 @@ int Scan(const std::string& path, double hertz) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "tone" && argc == 5) return WriteTone(argv[2], std::atof(argv[3]), std::atof(argv[4]));
+    if (command == "tone" && argc == 5)
+        return WriteTone(argv[2], std::atof(argv[3]), std::atof(argv[4]));
     if (command == "scan" && argc == 4) return Scan(argv[2], std::atof(argv[3]));
     std::fprintf(stderr, "Usage: audio_check tone FILE.wav HERTZ SECONDS | scan FILE.raw HERTZ\n");
     return 2;

@@ -47,7 +47,9 @@ void ResizeHost(Application& app, uint32_t host, QWidget& saver, QSize size) {
 }
 
 // Neither the pattern nor its bars: the screen around the host as it was.
-bool Untouched(QColor c) { return !IsRed(c) && !IsBlue(c) && !IsGreen(c); }
+bool Untouched(QColor c) {
+    return !IsRed(c) && !IsBlue(c) && !IsGreen(c);
+}
 
 QImage Screen() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();

@@ -1,7 +1,8 @@
 // A window manager that never grants activation: it announces
 // _NET_ACTIVE_WINDOW, so clients ask it to activate their windows, and then
 // ignores every request, as one that prevents focus stealing may; the focus
-// stays on a window of its own. Windows map as they ask. Prints "ready" once clients can see it; runs until killed.
+// stays on a window of its own. Windows map as they ask. Prints "ready" once clients can see it;
+// runs until killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 

@@ -57,7 +57,7 @@ const char* GrabStatusName(int status) {
 
 int GrabKeyboard(Display* display) {
     const int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
-                                      GrabModeAsync, CurrentTime);
+                                     GrabModeAsync, CurrentTime);
     std::printf("%s\n", GrabStatusName(status));
     if (status == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
     XSync(display, False);
@@ -162,17 +162,18 @@ int PaintScreen(Display* display, const char* colourName, unsigned seconds, bool
     XSetWindowAttributes attributes{};
     attributes.override_redirect = popup ? True : False;
     attributes.background_pixel = colour.pixel;
-    const Window window = XCreateWindow(
-        display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(DisplayWidth(display, screen)),
-        static_cast<unsigned>(DisplayHeight(display, screen)), 0, CopyFromParent, InputOutput,
-        CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0,
+                                        static_cast<unsigned>(DisplayWidth(display, screen)),
+                                        static_cast<unsigned>(DisplayHeight(display, screen)), 0,
+                                        CopyFromParent, InputOutput, CopyFromParent,
+                                        CWOverrideRedirect | CWBackPixel, &attributes);
     XStoreName(display, window, "x11 probe paint");
     return ShowUntil(display, window, seconds);
 }
 
 int HoldKeyboard(Display* display, unsigned seconds) {
     const int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
-                                      GrabModeAsync, CurrentTime);
+                                     GrabModeAsync, CurrentTime);
     std::printf("%s\n", GrabStatusName(status));
     std::fflush(stdout);
     XSync(display, False);
@@ -204,16 +205,18 @@ int main(int argc, char** argv) {
     } else if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
         result = RequestClose(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
     } else if (argc == 3 && std::strcmp(argv[1], "window") == 0) {
-        result = ShowWindow(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)), 0, 0,
-                            120, 40, WhitePixel(display, DefaultScreen(display)));
+        result = ShowWindow(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)), 0,
+                            0, 120, 40, WhitePixel(display, DefaultScreen(display)));
     } else if (argc == 3 && std::strcmp(argv[1], "host") == 0) {
         // Magenta on the 24-bit TrueColor visual of the tests' screens.
-        result = ShowWindow(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)),
-                            100, 100, 320, 240, 0xff00ff);
+        result = ShowWindow(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)), 100,
+                            100, 320, 240, 0xff00ff);
     } else if (argc == 3 && std::strcmp(argv[1], "host-motion") == 0) {
-        result = HostHearingMotion(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
+        result = HostHearingMotion(display,
+                                   static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
     } else if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "paint") == 0) {
-        result = PaintScreen(display, argv[2], static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)),
+        result = PaintScreen(display, argv[2],
+                             static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)),
                              argc == 5 && std::strcmp(argv[4], "popup") == 0);
     } else if (argc == 3 && std::strcmp(argv[1], "contend") == 0) {
         result = Contend(display, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
@@ -223,7 +226,8 @@ int main(int argc, char** argv) {
         result = KeyboardGroup(display, argc == 3 ? std::atoi(argv[2]) : -1);
     } else {
         std::fprintf(stderr, "usage: x11_probe grab-keyboard | close WINDOW | window SECONDS | "
-                             "host SECONDS | host-motion SECONDS | paint COLOUR SECONDS [popup] | hold-keyboard SECONDS | "
+                             "host SECONDS | host-motion SECONDS | paint COLOUR SECONDS [popup] | "
+                             "hold-keyboard SECONDS | "
                              "contend SECONDS | group [N]\n");
     }
     XCloseDisplay(display);

@@ -23,7 +23,9 @@ struct Client {
         Sync();
     }
     ~Client() { xcb_disconnect(connection); }
-    void Sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+    void Sync() {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
     bool GrabKeyboard() {
         auto cookie = xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
                                         XCB_GRAB_MODE_ASYNC);
@@ -52,8 +54,10 @@ TEST(GrabTakeOverTest, TheHolderIsEndedAndTheGrabTakenInOneStep) {
         bool taken;  // the new grab is held, and the old client ended
     } cases[] = {
         {.name = "the holder is still there", .stillThere = true, .named = true, .taken = true},
-        {.name = "its connection went: its number may be another's", .stillThere = false,
-         .named = true, .taken = false},
+        {.name = "its connection went: its number may be another's",
+         .stillThere = false,
+         .named = true,
+         .taken = false},
         {.name = "no client named", .stillThere = true, .named = false, .taken = false},
     };
     for (const Case& c : cases) {
@@ -61,8 +65,9 @@ TEST(GrabTakeOverTest, TheHolderIsEndedAndTheGrabTakenInOneStep) {
         Client holder, taker;
         ASSERT_TRUE(holder.GrabKeyboard());
         bool held = false;
-        TakeGrabsOver(taker.connection, c.named ? holder.resource : 0, [&] { return c.stillThere; },
-                      [&] { held = taker.GrabKeyboard(); });
+        TakeGrabsOver(
+            taker.connection, c.named ? holder.resource : 0, [&] { return c.stillThere; },
+            [&] { held = taker.GrabKeyboard(); });
         EXPECT_EQ(held, c.taken);
         EXPECT_EQ(holder.Alive(), !c.taken);
     }

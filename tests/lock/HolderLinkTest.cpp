@@ -36,15 +36,17 @@ protected:
         char buffer[256];
         ssize_t count;
         while ((count = recv(holder_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
-            reader_.Feed(buffer, static_cast<size_t>(count), [&](LockMessage kind, std::string_view payload) {
-                messages.emplace_back(static_cast<char>(kind), std::string(payload));
-            });
+            reader_.Feed(buffer, static_cast<size_t>(count),
+                         [&](LockMessage kind, std::string_view payload) {
+                             messages.emplace_back(static_cast<char>(kind), std::string(payload));
+                         });
         }
         return messages;
     }
     void HolderSays(LockMessage kind) {
         const std::string message = EncodeLockMessage(kind, {});
-        ASSERT_EQ(send(holder_, message.data(), message.size(), 0), static_cast<ssize_t>(message.size()));
+        ASSERT_EQ(send(holder_, message.data(), message.size(), 0),
+                  static_cast<ssize_t>(message.size()));
     }
     // Asks the holder about `typed`; the answers collect in `verdicts_`.
     void Ask(const std::string& typed) {

@@ -195,11 +195,17 @@ TEST_F(LockMachineTest, ASaverThatCannotStartMeetsThePrompt) {
         int status;
         LockPhase whileTheBoxShows;
     } cases[] = {
-        {.name = "no program to run", .report = std::nullopt, .status = Exited(127),
+        {.name = "no program to run",
+         .report = std::nullopt,
+         .status = Exited(127),
          .whileTheBoxShows = LockPhase::StartingSaver},
-        {.name = "its start-up box was answered", .report = ClientPayload(9), .status = Exited(1),
+        {.name = "its start-up box was answered",
+         .report = ClientPayload(9),
+         .status = Exited(1),
          .whileTheBoxShows = LockPhase::SaverHolds},
-        {.name = "no box can show", .report = "", .status = Exited(1),
+        {.name = "no box can show",
+         .report = "",
+         .status = Exited(1),
          .whileTheBoxShows = LockPhase::StartingSaver},
     };
     for (const Case& c : cases) {

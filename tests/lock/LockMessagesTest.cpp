@@ -23,22 +23,27 @@ std::vector<Read> ReadAll(const std::string& bytes, size_t piece, bool& intact) 
     intact = true;
     for (size_t at = 0; at < bytes.size() && intact; at += piece) {
         const size_t size = std::min(piece, bytes.size() - at);
-        intact = reader.Feed(bytes.data() + at, size, [&](LockMessage kind, std::string_view payload) {
-            messages.push_back({static_cast<char>(kind), std::string(payload)});
-        });
+        intact =
+            reader.Feed(bytes.data() + at, size, [&](LockMessage kind, std::string_view payload) {
+                messages.push_back({static_cast<char>(kind), std::string(payload)});
+            });
     }
     return messages;
 }
 
 TEST(LockMessagesTest, WhatIsWrittenIsReadInAnyPieces) {
     const std::string path(300, 'p');
-    const std::string stream = EncodeLockMessage(LockMessage::WorkingFolder, path) +
-                               EncodeLockMessage(LockMessage::RunStarted, ClientPayload(0x04a00001)) +
-                               EncodeLockMessage(LockMessage::CheckPassword, std::string("a\0b", 3)) +
-                               EncodeLockMessage(LockMessage::PasswordRight, "") +
-                               EncodeLockMessage(static_cast<LockMessage>('?'), "skipped");
-    const std::vector<Read> expected = {
-        {'W', path}, {'R', ClientPayload(0x04a00001)}, {'P', std::string("a\0b", 3)}, {'Y', ""}, {'?', "skipped"}};
+    const std::string stream =
+        EncodeLockMessage(LockMessage::WorkingFolder, path) +
+        EncodeLockMessage(LockMessage::RunStarted, ClientPayload(0x04a00001)) +
+        EncodeLockMessage(LockMessage::CheckPassword, std::string("a\0b", 3)) +
+        EncodeLockMessage(LockMessage::PasswordRight, "") +
+        EncodeLockMessage(static_cast<LockMessage>('?'), "skipped");
+    const std::vector<Read> expected = {{'W', path},
+                                        {'R', ClientPayload(0x04a00001)},
+                                        {'P', std::string("a\0b", 3)},
+                                        {'Y', ""},
+                                        {'?', "skipped"}};
     for (size_t piece : {size_t{1}, size_t{2}, size_t{7}, stream.size()}) {
         SCOPED_TRACE(piece);
         bool intact = false;
@@ -76,8 +81,9 @@ TEST(LockMessagesTest, ALengthPastTheLargestBreaksTheStream) {
     EXPECT_FALSE(intact);
     EXPECT_EQ(read, (std::vector<Read>{{'N', ""}})) << "nothing after the break is read";
     // The writer never makes such a message: a longer payload is cut.
-    EXPECT_EQ(EncodeLockMessage(LockMessage::CheckPassword, std::string(kMaxPayload + 9, 'x')).size(),
-              3 + kMaxPayload);
+    EXPECT_EQ(
+        EncodeLockMessage(LockMessage::CheckPassword, std::string(kMaxPayload + 9, 'x')).size(),
+        3 + kMaxPayload);
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ protected:
     // Types `strokes` (TestKeyboard::Type's words); each key's result.
     std::vector<R> Type(const std::string& strokes) {
         std::vector<R> results;
-        keyboard_->Type(strokes, [&](xkb_keycode_t key) { results.push_back(field_.Press(keys_, key)); });
+        keyboard_->Type(strokes,
+                        [&](xkb_keycode_t key) { results.push_back(field_.Press(keys_, key)); });
         return results;
     }
 
@@ -39,7 +40,8 @@ struct FieldCase {
     std::string text;
 };
 
-class PasswordFieldKeys : public PasswordFieldTest, public ::testing::WithParamInterface<FieldCase> {};
+class PasswordFieldKeys : public PasswordFieldTest,
+                          public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(PasswordFieldKeys, EditAndSubmitOncePerText) {
     const FieldCase& c = GetParam();
@@ -56,34 +58,55 @@ INSTANTIATE_TEST_SUITE_P(
     Holder, PasswordFieldKeys,
     ::testing::Values(
         // The empty text may be the password: the first Return checks it.
-        FieldCase{.name = "FirstReturnOnNothingSubmits", .refused = nullptr, .strokes = "Return",
-                  .results = {R::Submitted}, .text = ""},
-        FieldCase{.name = "TypingAndSubmitting", .refused = nullptr,
+        FieldCase{.name = "FirstReturnOnNothingSubmits",
+                  .refused = nullptr,
+                  .strokes = "Return",
+                  .results = {R::Submitted},
+                  .text = ""},
+        FieldCase{.name = "TypingAndSubmitting",
+                  .refused = nullptr,
                   .strokes = "a Shift_L+b Return",
-                  .results = {R::Edited, R::Ignored, R::Edited, R::Submitted}, .text = "aB"},
-        FieldCase{.name = "NoKeyCountsWhileTheCheckRuns", .refused = nullptr,
+                  .results = {R::Edited, R::Ignored, R::Edited, R::Submitted},
+                  .text = "aB"},
+        FieldCase{.name = "NoKeyCountsWhileTheCheckRuns",
+                  .refused = nullptr,
                   .strokes = "a Return b BackSpace Return",
                   .results = {R::Edited, R::Submitted, R::Ignored, R::Ignored, R::Ignored},
                   .text = "a"},
-        FieldCase{.name = "BackSpaceAndEscape", .refused = nullptr,
+        FieldCase{.name = "BackSpaceAndEscape",
+                  .refused = nullptr,
                   .strokes = "a b BackSpace Escape BackSpace Escape",
                   .results = {R::Edited, R::Edited, R::Edited, R::Edited, R::Ignored, R::Ignored},
                   .text = ""},
-        FieldCase{.name = "DeadKeyShowsNoDotUntilItsLetter", .refused = nullptr,
-                  .strokes = "dead_acute e", .results = {R::Ignored, R::Edited}, .text = "é"},
+        FieldCase{.name = "DeadKeyShowsNoDotUntilItsLetter",
+                  .refused = nullptr,
+                  .strokes = "dead_acute e",
+                  .results = {R::Ignored, R::Edited},
+                  .text = "é"},
         // The field is empty after a refusal, a text that differs from a
         // refused non-empty one.
-        FieldCase{.name = "EmptyFieldAfterARefusedText", .refused = "a b c Return",
-                  .strokes = "Return", .results = {R::Submitted}, .text = ""},
-        FieldCase{.name = "HeldReturnOnARefusedEmptyField", .refused = "Return",
-                  .strokes = "Return Return KP_Enter",
-                  .results = {R::Ignored, R::Ignored, R::Ignored}, .text = ""},
-        FieldCase{.name = "NewTextAfterARefusal", .refused = "a b c Return", .strokes = "x Return",
-                  .results = {R::Edited, R::Submitted}, .text = "x"},
-        FieldCase{.name = "EmptyTextAfterARefusedOne", .refused = "a b c Return",
-                  .strokes = "x BackSpace Return", .results = {R::Edited, R::Edited, R::Submitted},
+        FieldCase{.name = "EmptyFieldAfterARefusedText",
+                  .refused = "a b c Return",
+                  .strokes = "Return",
+                  .results = {R::Submitted},
                   .text = ""},
-        FieldCase{.name = "EmptyTextRefusedStaysRefused", .refused = "Return",
+        FieldCase{.name = "HeldReturnOnARefusedEmptyField",
+                  .refused = "Return",
+                  .strokes = "Return Return KP_Enter",
+                  .results = {R::Ignored, R::Ignored, R::Ignored},
+                  .text = ""},
+        FieldCase{.name = "NewTextAfterARefusal",
+                  .refused = "a b c Return",
+                  .strokes = "x Return",
+                  .results = {R::Edited, R::Submitted},
+                  .text = "x"},
+        FieldCase{.name = "EmptyTextAfterARefusedOne",
+                  .refused = "a b c Return",
+                  .strokes = "x BackSpace Return",
+                  .results = {R::Edited, R::Edited, R::Submitted},
+                  .text = ""},
+        FieldCase{.name = "EmptyTextRefusedStaysRefused",
+                  .refused = "Return",
                   .strokes = "x BackSpace Return Escape Return",
                   .results = {R::Edited, R::Edited, R::Ignored, R::Ignored, R::Ignored},
                   .text = ""}),

@@ -16,7 +16,8 @@
 
 class TestKeyboard {
 public:
-    explicit TestKeyboard(KeyTranslator& keys) : keys_(keys), server_(xkb_state_new(keys.Keymap())) {}
+    explicit TestKeyboard(KeyTranslator& keys)
+        : keys_(keys), server_(xkb_state_new(keys.Keymap())) {}
     ~TestKeyboard() { xkb_state_unref(server_); }
     TestKeyboard(const TestKeyboard&) = delete;
     TestKeyboard& operator=(const TestKeyboard&) = delete;
@@ -37,7 +38,8 @@ public:
                 const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, key);
                 if (s.found != 0 || layouts == 0) return;
                 const xkb_keysym_t* syms = nullptr;
-                const int count = xkb_keymap_key_get_syms_by_level(keymap, key, s.layout % layouts, 0, &syms);
+                const int count = xkb_keymap_key_get_syms_by_level(keymap, key, s.layout % layouts,
+                                                                   0, &syms);
                 if (count == 1 && syms[0] == s.keysym) s.found = key;
             },
             &search);

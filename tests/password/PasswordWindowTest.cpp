@@ -35,9 +35,8 @@ char* argv[] = {name, nullptr};
 
 // The stored form of "Open Sesame" with the salt 00 11 .. ff and 1000
 // iterations, worked out by Python's hashlib.pbkdf2_hmac.
-const std::string kSesame =
-    "PBKDF2-SHA256:1000:00112233445566778899aabbccddeeff:"
-    "c14f0fea8225b4eefc4bb74d926fdd2e339aa60b74c96ff6d597495bb69a535f";
+const std::string kSesame = "PBKDF2-SHA256:1000:00112233445566778899aabbccddeeff:"
+                            "c14f0fea8225b4eefc4bb74d926fdd2e339aa60b74c96ff6d597495bb69a535f";
 
 // A check that answers as CheckPassword does, but only once the test lets
 // it, so keys can be pressed while one runs. It counts the checks and notes
@@ -79,8 +78,8 @@ class PasswordWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<Application>(argc, argv);
-        previousBox_ = SetMessageBoxHook(
-            [this](const std::string&, const std::string& text, MessageIcon) { boxes_.push_back(text); });
+        previousBox_ = SetMessageBoxHook([this](const std::string&, const std::string& text,
+                                                MessageIcon) { boxes_.push_back(text); });
     }
     void TearDown() override {
         SetMessageBoxHook(previousBox_);
@@ -157,8 +156,8 @@ TEST_F(PasswordWindowTest, EveryTextFitsItsFixedBoxAndTabGoesCancelOkEdit) {
     EXPECT_FALSE(form_->isVisible());
     // Another family (a missing font package) would be wider and cut the label.
     EXPECT_EQ(QFontInfo(form_->promptLabel->font()).family(), "Liberation Sans");
-    for (const char* text : {"Please enter a password to unlock this workstation:",
-                             "Please Enter a Password :"}) {
+    for (const char* text :
+         {"Please enter a password to unlock this workstation:", "Please Enter a Password :"}) {
         SCOPED_TRACE(text);
         form_->promptLabel->setText(text);
         EXPECT_LE(QFontMetrics(form_->promptLabel->font()).horizontalAdvance(text),
@@ -186,13 +185,17 @@ struct Press {
     std::function<void(PasswordWindow&)> press;
 };
 
-void PrintTo(const Press& p, std::ostream* out) { *out << p.name; }
+void PrintTo(const Press& p, std::ostream* out) {
+    *out << p.name;
+}
 
-const Press kCancel{"Cancel", [](PasswordWindow& f) { QTest::mouseClick(f.cancelButton, Qt::LeftButton); }};
+const Press kCancel{"Cancel",
+                    [](PasswordWindow& f) { QTest::mouseClick(f.cancelButton, Qt::LeftButton); }};
 const Press kEsc{"Esc", [](PasswordWindow& f) { QTest::keyClick(f.passwordEdit, Qt::Key_Escape); }};
 const Press kCloseBox{"CloseBox", [](PasswordWindow& f) { f.close(); }};
-const Press kAltF4{"AltF4",
-                   [](PasswordWindow& f) { QTest::keyClick(f.passwordEdit, Qt::Key_F4, Qt::AltModifier); }};
+const Press kAltF4{"AltF4", [](PasswordWindow& f) {
+                       QTest::keyClick(f.passwordEdit, Qt::Key_F4, Qt::AltModifier);
+                   }};
 
 struct UnlockCase {
     const char* name;
@@ -201,9 +204,12 @@ struct UnlockCase {
     bool unlocks;
 };
 
-void PrintTo(const UnlockCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnlockCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-class PasswordUnlock : public PasswordWindowTest, public ::testing::WithParamInterface<UnlockCase> {};
+class PasswordUnlock : public PasswordWindowTest,
+                       public ::testing::WithParamInterface<UnlockCase> {};
 
 TEST_P(PasswordUnlock, OkUnlocksOnlyWithTheStoredPassword) {
     const UnlockCase& c = GetParam();
@@ -225,9 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, PasswordUnlock,
     ::testing::Values(
         UnlockCase{.name = "NeverSetEmptyText", .stored = "", .typed = "", .unlocks = true},
-        UnlockCase{.name = "HashedItsPassword", .stored = kSesame, .typed = "Open Sesame",
+        UnlockCase{.name = "HashedItsPassword",
+                   .stored = kSesame,
+                   .typed = "Open Sesame",
                    .unlocks = true},
-        UnlockCase{.name = "HashedOtherCase", .stored = kSesame, .typed = "open sesame",
+        UnlockCase{.name = "HashedOtherCase",
+                   .stored = kSesame,
+                   .typed = "open sesame",
                    .unlocks = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -283,9 +293,12 @@ struct RepeatCase {
     std::function<QWidget*(PasswordWindow&)> target;
 };
 
-void PrintTo(const RepeatCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RepeatCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-class RepeatedReturn : public PasswordWindowTest, public ::testing::WithParamInterface<RepeatCase> {};
+class RepeatedReturn : public PasswordWindowTest,
+                       public ::testing::WithParamInterface<RepeatCase> {};
 
 TEST_P(RepeatedReturn, AnAutoRepeatedReturnStartsNothing) {
     stored_ = kSesame;
@@ -344,9 +357,12 @@ struct HolderCase {
     bool unlocks;
 };
 
-void PrintTo(const HolderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-class HolderVerdicts : public PasswordWindowTest, public ::testing::WithParamInterface<HolderCase> {};
+class HolderVerdicts : public PasswordWindowTest,
+                       public ::testing::WithParamInterface<HolderCase> {};
 
 TEST_P(HolderVerdicts, TheHolderDecidesUnlessItEndedFirst) {
     const HolderCase& c = GetParam();
@@ -376,18 +392,28 @@ TEST_P(HolderVerdicts, TheHolderDecidesUnlessItEndedFirst) {
 }
 
 // The holder's verdict stands even against the saver's own record.
-INSTANTIATE_TEST_SUITE_P(
-    Verdicts, HolderVerdicts,
-    ::testing::Values(
-        HolderCase{.name = "Right", .typed = "the holder's own", .verdict = HolderVerdict::Right,
-                   .ownChecks = 0, .unlocks = true},
-        HolderCase{.name = "Wrong", .typed = "Open Sesame", .verdict = HolderVerdict::Wrong,
-                   .ownChecks = 0, .unlocks = false},
-        HolderCase{.name = "NoHolderRightText", .typed = "Open Sesame",
-                   .verdict = HolderVerdict::NoHolder, .ownChecks = 1, .unlocks = true},
-        HolderCase{.name = "NoHolderWrongText", .typed = "open sesame",
-                   .verdict = HolderVerdict::NoHolder, .ownChecks = 1, .unlocks = false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Verdicts, HolderVerdicts,
+                         ::testing::Values(HolderCase{.name = "Right",
+                                                      .typed = "the holder's own",
+                                                      .verdict = HolderVerdict::Right,
+                                                      .ownChecks = 0,
+                                                      .unlocks = true},
+                                           HolderCase{.name = "Wrong",
+                                                      .typed = "Open Sesame",
+                                                      .verdict = HolderVerdict::Wrong,
+                                                      .ownChecks = 0,
+                                                      .unlocks = false},
+                                           HolderCase{.name = "NoHolderRightText",
+                                                      .typed = "Open Sesame",
+                                                      .verdict = HolderVerdict::NoHolder,
+                                                      .ownChecks = 1,
+                                                      .unlocks = true},
+                                           HolderCase{.name = "NoHolderWrongText",
+                                                      .typed = "open sesame",
+                                                      .verdict = HolderVerdict::NoHolder,
+                                                      .ownChecks = 1,
+                                                      .unlocks = false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PasswordWindowTest, AVerdictThatOutlivesTheWindowTouchesNothing) {
     stored_ = kSesame;
@@ -416,9 +442,12 @@ struct HideCase {
     int graceArmed;  // how often a grace period started
 };
 
-void PrintTo(const HideCase& c, std::ostream* out) { *out << c.action.name; }
+void PrintTo(const HideCase& c, std::ostream* out) {
+    *out << c.action.name;
+}
 
-class PasswordUnlockHides : public PasswordWindowTest, public ::testing::WithParamInterface<HideCase> {};
+class PasswordUnlockHides : public PasswordWindowTest,
+                            public ::testing::WithParamInterface<HideCase> {};
 
 TEST_P(PasswordUnlockHides, CancelEscAndTheCloseBoxHideTheWindowAndKeepTheText) {
     const HideCase& c = GetParam();
@@ -432,22 +461,24 @@ TEST_P(PasswordUnlockHides, CancelEscAndTheCloseBoxHideTheWindowAndKeepTheText) 
     EXPECT_EQ(Text(), "half typ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, PasswordUnlockHides,
-    ::testing::Values(
-        HideCase{.action = kCancel, .graceArmed = 1}, HideCase{.action = kEsc, .graceArmed = 1},
-        HideCase{.action = kCloseBox, .graceArmed = 0}, HideCase{.action = kAltF4, .graceArmed = 0}),
-    [](const auto& info) { return std::string(info.param.action.name); });
+INSTANTIATE_TEST_SUITE_P(Actions, PasswordUnlockHides,
+                         ::testing::Values(HideCase{.action = kCancel, .graceArmed = 1},
+                                           HideCase{.action = kEsc, .graceArmed = 1},
+                                           HideCase{.action = kCloseBox, .graceArmed = 0},
+                                           HideCase{.action = kAltF4, .graceArmed = 0}),
+                         [](const auto& info) { return std::string(info.param.action.name); });
 
 struct NewPasswordCase {
     const char* name;
     std::string text;
 };
 
-void PrintTo(const NewPasswordCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NewPasswordCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NewPassword : public PasswordWindowTest,
-                          public ::testing::WithParamInterface<NewPasswordCase> {};
+                    public ::testing::WithParamInterface<NewPasswordCase> {};
 
 TEST_P(NewPassword, SetPasswordModeStoresTheTextAndEnds) {
     const std::string& text = GetParam().text;
@@ -465,9 +496,8 @@ TEST_P(NewPassword, SetPasswordModeStoresTheTextAndEnds) {
 // The empty text becomes the empty password, which is still a setting to
 // save, with the requirement switched on.
 INSTANTIATE_TEST_SUITE_P(Texts, NewPassword,
-                         ::testing::Values(
-                             NewPasswordCase{.name = "AText", .text = "The Nirra"},
-                             NewPasswordCase{.name = "EmptyText", .text = ""}),
+                         ::testing::Values(NewPasswordCase{.name = "AText", .text = "The Nirra"},
+                                           NewPasswordCase{.name = "EmptyText", .text = ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class NewPasswordEnds : public PasswordWindowTest, public ::testing::WithParamInterface<Press> {};
@@ -481,8 +511,7 @@ TEST_P(NewPasswordEnds, SetPasswordModeEndsWithoutStoringOnCancelEscOrClose) {
     EXPECT_EQ(graceArmed_, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, NewPasswordEnds,
-                         ::testing::Values(kCancel, kEsc, kCloseBox),
+INSTANTIATE_TEST_SUITE_P(Actions, NewPasswordEnds, ::testing::Values(kCancel, kEsc, kCloseBox),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PasswordWindowTest, AFailedSaveIsReportedAndTheWindowStaysWithItsText) {

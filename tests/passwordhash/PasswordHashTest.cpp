@@ -34,13 +34,21 @@ struct Vector {
 };
 
 const std::vector<Vector> kVectors = {
-    {.name = "rfc7914 passwd, 1 iteration", .password = "passwd", .count = 1,
+    {.name = "rfc7914 passwd, 1 iteration",
+     .password = "passwd",
+     .count = 1,
      .key = "ea9590c466521904aacbdab71a1144c401211c8698556d40a1847a4037192c41"},
-    {.name = "rfc7914 Password, 80000 iterations", .password = "Password", .count = 80000,
+    {.name = "rfc7914 Password, 80000 iterations",
+     .password = "Password",
+     .count = 80000,
      .key = "dcbc5570822a10a88ae3e18f15e9a33638affc01ad3e83d8eda6de0b8b14b24f"},
-    {.name = "the empty text", .password = "", .count = 1,
+    {.name = "the empty text",
+     .password = "",
+     .count = 1,
      .key = "c6b7413bebb763bda962e5d94e24327e07d4daa9e97c14ea4126ba4b7ccb0d16"},
-    {.name = "UTF-8 letters and a blank", .password = "p\xC3\xA4ss w\xC3\xB6rd", .count = 2,
+    {.name = "UTF-8 letters and a blank",
+     .password = "p\xC3\xA4ss w\xC3\xB6rd",
+     .count = 2,
      .key = "80aa5aa93567d1ca82e81bf00648d9dbd6f194cef8cd03427a23104cb472d5b7"},
 };
 
@@ -118,8 +126,8 @@ TEST(HashPassword, EachHashHasItsOwnSaltAndBothAccept) {
     for (const std::string& stored : {first, second}) {
         SCOPED_TRACE(stored);
         EXPECT_TRUE(IsHashedForm(stored));
-        EXPECT_TRUE(std::regex_match(
-            stored, std::regex("PBKDF2-SHA256:600000:[0-9a-f]{32}:[0-9a-f]{64}")));
+        EXPECT_TRUE(std::regex_match(stored,
+                                     std::regex("PBKDF2-SHA256:600000:[0-9a-f]{32}:[0-9a-f]{64}")));
         EXPECT_TRUE(CheckPassword("hunter2", stored));
         EXPECT_FALSE(CheckPassword("hunter3", stored));
     }

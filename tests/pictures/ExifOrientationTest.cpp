@@ -58,12 +58,14 @@ QByteArray Jpeg(const QImage& picture, const std::vector<QByteArray>& app1Segmen
     jpeg_set_quality(&cinfo, 95, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     for (const QByteArray& segment : app1Segments) {
-        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(segment.constData()),
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1,
+                          reinterpret_cast<const JOCTET*>(segment.constData()),
                           static_cast<unsigned>(segment.size()));
     }
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(cinfo.next_scanline)));
+        JSAMPROW row =
+            const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(cinfo.next_scanline)));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -131,7 +133,9 @@ const Stored StoredPhotos[] = {
     {.orientation = 8, .size = {32, 48}, .quarters = {Lime, Red, Yellow, Blue}},
 };
 
-std::string Hex(QRgb colour) { return QString::number(colour, 16).toStdString(); }
+std::string Hex(QRgb colour) {
+    return QString::number(colour, 16).toStdString();
+}
 
 // Loads the file as a .jpg and checks its size and the middle of each
 // quarter against the upright picture (JPEG is lossy: within 40 a channel).
@@ -146,11 +150,16 @@ void ExpectUpright(const QByteArray& file) {
     ASSERT_EQ(picture.size(), Upright);
     EXPECT_EQ(picture.format(), QImage::Format_RGB16);
     const int w = Upright.width(), h = Upright.height();
-    const struct { const char* where; QPoint at; QRgb expected; } points[] = {
+    const struct {
+        const char* where;
+        QPoint at;
+        QRgb expected;
+    } points[] = {
         {.where = "top left", .at = {w / 4, h / 4}, .expected = UprightQuarters.topLeft},
         {.where = "top right", .at = {w * 3 / 4, h / 4}, .expected = UprightQuarters.topRight},
         {.where = "bottom left", .at = {w / 4, h * 3 / 4}, .expected = UprightQuarters.bottomLeft},
-        {.where = "bottom right", .at = {w * 3 / 4, h * 3 / 4},
+        {.where = "bottom right",
+         .at = {w * 3 / 4, h * 3 / 4},
          .expected = UprightQuarters.bottomRight},
     };
     for (const auto& p : points) {
@@ -179,11 +188,13 @@ TEST(ExifOrientationTest, TheTagIsFoundWhereCamerasPutIt) {
     const Stored& sideways = StoredPhotos[5];  // orientation 6
     QByteArray largest = Orientation(false, 6);
     largest.append(QByteArray(65533 - largest.size(), '\0'));
-    const struct { const char* name; std::vector<QByteArray> segments; } cases[] = {
+    const struct {
+        const char* name;
+        std::vector<QByteArray> segments;
+    } cases[] = {
         {.name = "after the make and model",
-         .segments = {Exif(true, {{0x010f, Ascii, 4, 0},
-                                  {0x0110, Ascii, 4, 0},
-                                  {OrientationTag, Short, 1, 6}})}},
+         .segments = {Exif(
+             true, {{0x010f, Ascii, 4, 0}, {0x0110, Ascii, 4, 0}, {OrientationTag, Short, 1, 6}})}},
         {.name = "after an XMP segment",
          .segments = {QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 33), Orientation(false, 6)}},
         {.name = "in a segment of 65535 bytes", .segments = {largest}},
@@ -201,22 +212,30 @@ TEST(ExifOrientationTest, TheTagIsFoundWhereCamerasPutIt) {
 // directory's offset at 10, its entry count at 14, the orientation entry at
 // 16 (its type at 18, count at 20, value at 24).
 TEST(ExifOrientationTest, ADamagedSegmentIsIgnored) {
-    const struct { const char* name; std::vector<std::pair<int, QByteArray>> patches; int cutTo; } cases[] = {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, QByteArray>> patches;
+        int cutTo;
+    } cases[] = {
         {.name = "no Exif signature", .patches = {{0, "Exig"}}, .cutTo = 0},
         {.name = "unknown byte order", .patches = {{6, "IM"}}, .cutTo = 0},
         {.name = "no TIFF magic number", .patches = {{8, QByteArray("\x2b\x00", 2)}}, .cutTo = 0},
-        {.name = "directory past the end", .patches = {{10, QByteArray("\xf0\xff\xff\x7f", 4)}},
+        {.name = "directory past the end",
+         .patches = {{10, QByteArray("\xf0\xff\xff\x7f", 4)}},
          .cutTo = 0},
         {.name = "directory offset wrapping around",
-         .patches = {{10, QByteArray("\xfe\xff\xff\xff", 4)}}, .cutTo = 0},
+         .patches = {{10, QByteArray("\xfe\xff\xff\xff", 4)}},
+         .cutTo = 0},
         {.name = "more entries than the segment holds, none of them the orientation",
-         .patches = {{14, QByteArray("\xff\xff", 2)}, {16, QByteArray("\x13\x01", 2)}}, .cutTo = 0},
+         .patches = {{14, QByteArray("\xff\xff", 2)}, {16, QByteArray("\x13\x01", 2)}},
+         .cutTo = 0},
         {.name = "cut inside the orientation entry", .patches = {}, .cutTo = 6 + 8 + 2 + 9},
         {.name = "cut inside the header", .patches = {}, .cutTo = 6 + 5},
         {.name = "orientation 0", .patches = {{24, QByteArray("\x00\x00", 2)}}, .cutTo = 0},
         {.name = "orientation 9", .patches = {{24, QByteArray("\x09\x00", 2)}}, .cutTo = 0},
         {.name = "orientation 65535", .patches = {{24, QByteArray("\xff\xff", 2)}}, .cutTo = 0},
-        {.name = "orientation of the wrong type", .patches = {{18, QByteArray("\x04\x00", 2)}},
+        {.name = "orientation of the wrong type",
+         .patches = {{18, QByteArray("\x04\x00", 2)}},
          .cutTo = 0},
         {.name = "two orientation values", .patches = {{20, QByteArray("\x02", 1)}}, .cutTo = 0},
     };

@@ -63,8 +63,12 @@ QByteArray FromBytes(const std::vector<unsigned char>& bytes) {
 }
 
 // Metafiles of 24 x 12 pixels that draw nothing.
-QByteArray EmptyEmf() { return FromBytes(EmfWriter(24, 12).Finish()); }
-QByteArray EmptyWmf() { return FromBytes(WmfWriter(360, 180, 1440).Finish()); }
+QByteArray EmptyEmf() {
+    return FromBytes(EmfWriter(24, 12).Finish());
+}
+QByteArray EmptyWmf() {
+    return FromBytes(WmfWriter(360, 180, 1440).Finish());
+}
 
 std::string JpegErrorText(int code) {
     return "JPEG error #" + std::to_string(code);
@@ -105,19 +109,30 @@ protected:
 TEST_F(PictureLoaderTest, LoadsByExtensionInAnyCase) {
     const QByteArray ico = Encoded(Icon(), "ICO");
     const QByteArray emf = EmptyEmf(), wmf = EmptyWmf();
-    struct Case { const char* name; const QByteArray* bytes; int width; QImage::Format format; };
+    struct Case {
+        const char* name;
+        const QByteArray* bytes;
+        int width;
+        QImage::Format format;
+    };
     const Case cases[] = {
         {.name = "a.JPG", .bytes = &jpeg, .width = 40, .format = QImage::Format_RGB16},
         {.name = "b.jpg", .bytes = &jpeg, .width = 40, .format = QImage::Format_RGB16},
         {.name = "c.JpEg", .bytes = &jpeg, .width = 40, .format = QImage::Format_RGB16},
         {.name = "d.bmp", .bytes = &bmp, .width = 40, .format = QImage::Format_RGB16},
         {.name = "e.DIB", .bytes = &bmp, .width = 40, .format = QImage::Format_RGB16},
-        {.name = "f.ico", .bytes = &ico, .width = 32,
+        {.name = "f.ico",
+         .bytes = &ico,
+         .width = 32,
          .format = QImage::Format_ARGB32_Premultiplied},
         {.name = "name.with.dots.Jpg", .bytes = &jpeg, .width = 40, .format = QImage::Format_RGB16},
-        {.name = "g.EMF", .bytes = &emf, .width = 24,
+        {.name = "g.EMF",
+         .bytes = &emf,
+         .width = 24,
          .format = QImage::Format_ARGB32_Premultiplied},
-        {.name = "h.wmf", .bytes = &wmf, .width = 24,
+        {.name = "h.wmf",
+         .bytes = &wmf,
+         .width = 24,
          .format = QImage::Format_ARGB32_Premultiplied},
     };
     for (const Case& c : cases) {
@@ -147,46 +162,100 @@ TEST_F(PictureLoaderTest, PixelsArriveInTheBufferFormat) {
 TEST_F(PictureLoaderTest, EachFailureHasItsOwnMessage) {
     const std::string missing = dir.filePath("missing.jpg").toStdString();
     std::filesystem::create_directory(dir.filePath("folder.jpg").toStdString());
-    struct Case { const char* name; QByteArray bytes; bool write; const char* errorClass; std::string message; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool write;
+        const char* errorClass;
+        std::string message;
+    };
     const Case cases[] = {
-        {.name = "picture.Png", .bytes = jpeg, .write = true, .errorClass = "EInvalidGraphic",
+        {.name = "picture.Png",
+         .bytes = jpeg,
+         .write = true,
+         .errorClass = "EInvalidGraphic",
          .message = "Unknown picture file extension (.Png)"},
-        {.name = "no_extension", .bytes = jpeg, .write = true, .errorClass = "EInvalidGraphic",
+        {.name = "no_extension",
+         .bytes = jpeg,
+         .write = true,
+         .errorClass = "EInvalidGraphic",
          .message = "Unknown picture file extension (.)"},
-        {.name = "missing.jpg", .bytes = {}, .write = false, .errorClass = "EFOpenError",
+        {.name = "missing.jpg",
+         .bytes = {},
+         .write = false,
+         .errorClass = "EFOpenError",
          .message = "Cannot open file \"" + missing + "\". No such file or directory"},
-        {.name = "folder.jpg", .bytes = {}, .write = false, .errorClass = "EFOpenError",
+        {.name = "folder.jpg",
+         .bytes = {},
+         .write = false,
+         .errorClass = "EFOpenError",
          .message = "Cannot open file \"" + dir.filePath("folder.jpg").toStdString() +
                     "\". Is a directory"},
-        {.name = "empty.jpg", .bytes = {}, .write = true, .errorClass = "EJPEG",
+        {.name = "empty.jpg",
+         .bytes = {},
+         .write = true,
+         .errorClass = "EJPEG",
          .message = JpegErrorText(JERR_INPUT_EMPTY)},
-        {.name = "header_only.jpg", .bytes = jpeg.left(2), .write = true, .errorClass = "EJPEG",
+        {.name = "header_only.jpg",
+         .bytes = jpeg.left(2),
+         .write = true,
+         .errorClass = "EJPEG",
          .message = JpegErrorText(JERR_NO_IMAGE)},
-        {.name = "cut_in_header.jpg", .bytes = jpeg.left(100), .write = true, .errorClass = "EJPEG",
+        {.name = "cut_in_header.jpg",
+         .bytes = jpeg.left(100),
+         .write = true,
+         .errorClass = "EJPEG",
          .message = JpegErrorText(JERR_NO_IMAGE)},
-        {.name = "not_a_jpeg.jpg", .bytes = bmp, .write = true, .errorClass = "EJPEG",
+        {.name = "not_a_jpeg.jpg",
+         .bytes = bmp,
+         .write = true,
+         .errorClass = "EJPEG",
          .message = JpegErrorText(JERR_NO_SOI)},
-        {.name = "huge.jpg", .bytes = WithJpegSize(jpeg, 65000, 65000), .write = true,
-         .errorClass = "EOutOfMemory", .message = "Out of memory"},
-        {.name = "huge.bmp", .bytes = WithBitmapSize(bmp, 30000, 30000), .write = true,
-         .errorClass = "EOutOfMemory", .message = "Out of memory"},
-        {.name = "empty.bmp", .bytes = {}, .write = true, .errorClass = "EInvalidGraphic",
+        {.name = "huge.jpg",
+         .bytes = WithJpegSize(jpeg, 65000, 65000),
+         .write = true,
+         .errorClass = "EOutOfMemory",
+         .message = "Out of memory"},
+        {.name = "huge.bmp",
+         .bytes = WithBitmapSize(bmp, 30000, 30000),
+         .write = true,
+         .errorClass = "EOutOfMemory",
+         .message = "Out of memory"},
+        {.name = "empty.bmp",
+         .bytes = {},
+         .write = true,
+         .errorClass = "EInvalidGraphic",
          .message = "Bitmap image is not valid"},
-        {.name = "garbage.bmp", .bytes = QByteArray("BM") + QByteArray(200, '\x7f'), .write = true,
-         .errorClass = "EInvalidGraphic", .message = "Bitmap image is not valid"},
-        {.name = "cut.dib", .bytes = bmp.left(40), .write = true, .errorClass = "EInvalidGraphic",
+        {.name = "garbage.bmp",
+         .bytes = QByteArray("BM") + QByteArray(200, '\x7f'),
+         .write = true,
+         .errorClass = "EInvalidGraphic",
          .message = "Bitmap image is not valid"},
-        {.name = "garbage.ico", .bytes = QByteArray(64, '\x01'), .write = true,
-         .errorClass = "EInvalidGraphic", .message = "Icon image is not valid"},
-        {.name = "drawing.WMF", .bytes = jpeg, .write = true, .errorClass = "EInvalidGraphic",
+        {.name = "cut.dib",
+         .bytes = bmp.left(40),
+         .write = true,
+         .errorClass = "EInvalidGraphic",
+         .message = "Bitmap image is not valid"},
+        {.name = "garbage.ico",
+         .bytes = QByteArray(64, '\x01'),
+         .write = true,
+         .errorClass = "EInvalidGraphic",
+         .message = "Icon image is not valid"},
+        {.name = "drawing.WMF",
+         .bytes = jpeg,
+         .write = true,
+         .errorClass = "EInvalidGraphic",
          .message = "Metafile is not valid"},
-        {.name = "cut.emf", .bytes = EmptyEmf().left(100), .write = true,
-         .errorClass = "EInvalidGraphic", .message = "Metafile is not valid"},
+        {.name = "cut.emf",
+         .bytes = EmptyEmf().left(100),
+         .write = true,
+         .errorClass = "EInvalidGraphic",
+         .message = "Metafile is not valid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path =
-            c.write ? Write(c.name, c.bytes) : dir.filePath(c.name).toStdString();
+        const std::string path = c.write ? Write(c.name, c.bytes)
+                                         : dir.filePath(c.name).toStdString();
         EXPECT_THAT([&] { LoadPictureFile(path); }, ThrowsError(c.errorClass, c.message));
     }
 }
@@ -195,7 +264,8 @@ TEST_F(PictureLoaderTest, ARelativeNameIsReportedWithItsFullPath) {
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(dir.path().toStdString());
     EXPECT_THAT([] { LoadPictureFile("gone.jpg"); },
-                ThrowsError("EFOpenError", "Cannot open file \"" + dir.filePath("gone.jpg").toStdString() +
+                ThrowsError("EFOpenError", "Cannot open file \"" +
+                                               dir.filePath("gone.jpg").toStdString() +
                                                "\". No such file or directory"));
     std::filesystem::current_path(here);
 }
@@ -211,11 +281,17 @@ TEST_F(PictureLoaderTest, OnlyRegularFilesOfAPicturesSizeAreRead) {
     // A sparse file: larger than any picture, without taking the disk space.
     const std::string huge = Write("huge.bmp", bmp);
     std::filesystem::resize_file(huge, 300ull * 1024 * 1024);
-    struct Case { std::string path; const char* errorClass; std::string message; };
+    struct Case {
+        std::string path;
+        const char* errorClass;
+        std::string message;
+    };
     const Case cases[] = {
-        {.path = fifo, .errorClass = "EFOpenError",
+        {.path = fifo,
+         .errorClass = "EFOpenError",
          .message = "Cannot open file \"" + fifo + "\". Invalid argument"},
-        {.path = zero, .errorClass = "EFOpenError",
+        {.path = zero,
+         .errorClass = "EFOpenError",
          .message = "Cannot open file \"" + zero + "\". Invalid argument"},
         {.path = huge, .errorClass = "EOutOfMemory", .message = "Out of memory"},
     };
@@ -243,7 +319,8 @@ TEST_F(PictureLoaderTest, AVanishedWorkingFolderStillGivesTheOpenFailure) {
     std::filesystem::current_path(gone);
     std::filesystem::remove(gone);
     EXPECT_THAT([] { LoadPictureFile("picture.jpg"); },
-                ThrowsError("EFOpenError", "Cannot open file \"picture.jpg\". No such file or directory"));
+                ThrowsError("EFOpenError",
+                            "Cannot open file \"picture.jpg\". No such file or directory"));
     std::filesystem::current_path(here);
 }
 
@@ -260,7 +337,8 @@ TEST_F(PictureLoaderTest, LibjpegsAllocationFailureIsOutOfMemory) {
     ASSERT_TRUE(writer.write(Halves()));
     // 8000 x 8000 is within the loader's bound, but its coefficients take
     // about 400 MB.
-    const std::string path = Write("progressive.jpg", WithJpegSize(progressive, 8000, 8000, "\xff\xc2"));
+    const std::string path = Write("progressive.jpg",
+                                   WithJpegSize(progressive, 8000, 8000, "\xff\xc2"));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -336,7 +414,8 @@ TEST_F(PictureLoaderTest, FilesDecodedTogetherKeepTheirOrder) {
         for (size_t i = 0; i < names.size(); ++i) {
             SCOPED_TRACE(names[i]);
             if (names[i] == badJpeg) {
-                EXPECT_THAT([&] { results[i].Get(); }, ThrowsError("EJPEG", JpegErrorText(JERR_NO_IMAGE)));
+                EXPECT_THAT([&] { results[i].Get(); },
+                            ThrowsError("EJPEG", JpegErrorText(JERR_NO_IMAGE)));
             } else if (names[i] == badBmp) {
                 EXPECT_THAT([&] { results[i].Get(); },
                             ThrowsError("EInvalidGraphic", "Bitmap image is not valid"));

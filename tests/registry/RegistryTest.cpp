@@ -45,29 +45,61 @@ TEST_F(RegistryTest, ReadsFollowTheStoredTypeAndSize) {
     };
     const std::string dword("\x04\x03\x02\x01", 4);
     const Case cases[] = {
-        {.name = "dword", .type = RegDataType::Integer, .data = dword, .integer = "16909060",
+        {.name = "dword",
+         .type = RegDataType::Integer,
+         .data = dword,
+         .integer = "16909060",
          .text = "Invalid data type for 'dword'"},
-        {.name = "short dword", .type = RegDataType::Integer, .data = std::string("\xff\x01", 2),
-         .integer = "511", .text = "Invalid data type for 'short dword'"},
-        {.name = "negative", .type = RegDataType::Integer, .data = "\xfe\xff\xff\xff",
-         .integer = "-2", .text = "Invalid data type for 'negative'"},
-        {.name = "long dword", .type = RegDataType::Integer, .data = dword + dword,
+        {.name = "short dword",
+         .type = RegDataType::Integer,
+         .data = std::string("\xff\x01", 2),
+         .integer = "511",
+         .text = "Invalid data type for 'short dword'"},
+        {.name = "negative",
+         .type = RegDataType::Integer,
+         .data = "\xfe\xff\xff\xff",
+         .integer = "-2",
+         .text = "Invalid data type for 'negative'"},
+        {.name = "long dword",
+         .type = RegDataType::Integer,
+         .data = dword + dword,
          .integer = "Failed to get data for 'long dword'",
          .text = "Invalid data type for 'long dword'"},
-        {.name = "text of 3", .type = RegDataType::String, .data = std::string("abc\0", 4),
-         .integer = "Invalid data type for 'text of 3'", .text = "abc"},
-        {.name = "text of 4", .type = RegDataType::String, .data = std::string("abcd\0", 5),
-         .integer = "Failed to get data for 'text of 4'", .text = "abcd"},
-        {.name = "inner zero", .type = RegDataType::String, .data = std::string("ab\0cd\0", 6),
-         .integer = "Failed to get data for 'inner zero'", .text = "ab"},
-        {.name = "no data", .type = RegDataType::String, .data = "",
-         .integer = "Invalid data type for 'no data'", .text = ""},
-        {.name = "expand", .type = RegDataType::ExpandString, .data = std::string("%HOME%\0", 7),
-         .integer = "Failed to get data for 'expand'", .text = "%HOME%"},
-        {.name = "binary", .type = RegDataType::Binary, .data = "\x01\x00\x00\x00",
-         .integer = "Invalid data type for 'binary'", .text = "Invalid data type for 'binary'"},
-        {.name = "empty binary", .type = RegDataType::Binary, .data = "",
-         .integer = "Invalid data type for 'empty binary'", .text = ""},
+        {.name = "text of 3",
+         .type = RegDataType::String,
+         .data = std::string("abc\0", 4),
+         .integer = "Invalid data type for 'text of 3'",
+         .text = "abc"},
+        {.name = "text of 4",
+         .type = RegDataType::String,
+         .data = std::string("abcd\0", 5),
+         .integer = "Failed to get data for 'text of 4'",
+         .text = "abcd"},
+        {.name = "inner zero",
+         .type = RegDataType::String,
+         .data = std::string("ab\0cd\0", 6),
+         .integer = "Failed to get data for 'inner zero'",
+         .text = "ab"},
+        {.name = "no data",
+         .type = RegDataType::String,
+         .data = "",
+         .integer = "Invalid data type for 'no data'",
+         .text = ""},
+        {.name = "expand",
+         .type = RegDataType::ExpandString,
+         .data = std::string("%HOME%\0", 7),
+         .integer = "Failed to get data for 'expand'",
+         .text = "%HOME%"},
+        {.name = "binary",
+         .type = RegDataType::Binary,
+         .data = "\x01\x00\x00\x00",
+         .integer = "Invalid data type for 'binary'",
+         .text = "Invalid data type for 'binary'"},
+        {.name = "empty binary",
+         .type = RegDataType::Binary,
+         .data = "",
+         .integer = "Invalid data type for 'empty binary'",
+         .text = ""},
     };
     {
         Registry registry;
@@ -273,7 +305,8 @@ TEST_F(RegistryTest, FileIsPrivateToTheUser) {
     Registry registry;
     ASSERT_TRUE(registry.OpenKey("\\K", true));
     registry.CloseKey();
-    struct stat file {}, folder {};
+    struct stat file {
+    }, folder{};
     ASSERT_EQ(stat(registry.FilePath().c_str(), &file), 0);
     ASSERT_EQ(stat((home_.Path() + "/nirra-saver").c_str(), &folder), 0);
     EXPECT_EQ(registry.FilePath(), home_.Path() + "/nirra-saver/hkcu.db");
@@ -313,36 +346,46 @@ const OwnershipCase kOwnerships[] = {
      .make = [](auto& folder, auto&) { return MakeFolder(folder, fs::perms::all); },
      .refusal = nullptr},
     {.name = "folder readable by the group",
-     .make = [](auto& folder, auto&) {
-         return MakeFolder(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-     },
+     .make =
+         [](auto& folder, auto&) {
+             return MakeFolder(folder, fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec);
+         },
      .refusal = nullptr},
     {.name = "file open to everyone",
-     .make = [](auto& folder, auto& file) {
-         return MakeFolder(folder, fs::perms::owner_all) && MakeFile(file, fs::perms::all);
-     },
+     .make =
+         [](auto& folder, auto& file) {
+             return MakeFolder(folder, fs::perms::owner_all) && MakeFile(file, fs::perms::all);
+         },
      .refusal = nullptr},
     {.name = "folder of another user",
-     .make = [](auto& folder, auto&) {
-         return MakeFolder(folder, fs::perms::all) && chown(folder.c_str(), kOtherUser, kOtherUser) == 0;
-     },
+     .make =
+         [](auto& folder, auto&) {
+             return MakeFolder(folder, fs::perms::all) &&
+                    chown(folder.c_str(), kOtherUser, kOtherUser) == 0;
+         },
      .refusal = "the folder '{folder}' belongs to another user (uid 65534)"},
     {.name = "file of another user",
-     .make = [](auto& folder, auto& file) {
-         return MakeFolder(folder, fs::perms::owner_all) && MakeFile(file, fs::perms::owner_read | fs::perms::owner_write) &&
-                chown(file.c_str(), kOtherUser, kOtherUser) == 0;
-     },
+     .make =
+         [](auto& folder, auto& file) {
+             return MakeFolder(folder, fs::perms::owner_all) &&
+                    MakeFile(file, fs::perms::owner_read | fs::perms::owner_write) &&
+                    chown(file.c_str(), kOtherUser, kOtherUser) == 0;
+         },
      .refusal = "it is not a regular file of the current user"},
     {.name = "journal of another user",
-     .make = [](auto& folder, auto& file) {
-         const std::string journal = file + "-journal";
-         return MakeFolder(folder, fs::perms::owner_all) && MakeFile(journal, fs::perms::all) &&
-                chown(journal.c_str(), kOtherUser, kOtherUser) == 0;
-     },
+     .make =
+         [](auto& folder, auto& file) {
+             const std::string journal = file + "-journal";
+             return MakeFolder(folder, fs::perms::owner_all) && MakeFile(journal, fs::perms::all) &&
+                    chown(journal.c_str(), kOtherUser, kOtherUser) == 0;
+         },
      .refusal = "its journal '{file}-journal' is not a regular file of the current user"},
 };
 
-void PrintTo(const OwnershipCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const OwnershipCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class Ownership : public RegistryTest, public ::testing::WithParamInterface<OwnershipCase> {};
 
@@ -354,12 +397,14 @@ TEST_P(Ownership, OthersAreShutOutOfTheSettingsFolder) {
     Registry registry;
     if (row.refusal) {
         std::string named = row.refusal;
-        for (const auto& [mark, path] : {std::pair{"{folder}", folder}, std::pair{"{file}", file}}) {
+        for (const auto& [mark, path] :
+             {std::pair{"{folder}", folder}, std::pair{"{file}", file}}) {
             const size_t at = named.find(mark);
             if (at != std::string::npos) named.replace(at, std::strlen(mark), path);
         }
         EXPECT_THAT([&] { registry.OpenKey("\\K", true); },
-                    ThrowsError("ERegistryException", "Cannot use the registry file '" + file + "': " + named));
+                    ThrowsError("ERegistryException",
+                                "Cannot use the registry file '" + file + "': " + named));
         EXPECT_FALSE(fs::exists(file) && fs::file_size(file) > 0) << "the store was written";
         return;
     }
@@ -393,8 +438,8 @@ TEST_F(RegistryTest, ForeignOrDamagedFilesAreLeftAsTheyAre) {
     auto foreignDatabase = [&] {
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('mine');", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(db, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('mine');", nullptr,
+                     nullptr, nullptr);
         sqlite3_close(db);
     };
     auto damagedDatabase = [&] {
@@ -412,11 +457,14 @@ TEST_F(RegistryTest, ForeignOrDamagedFilesAreLeftAsTheyAre) {
         std::function<void()> make;
         const char* words;
     } cases[] = {
-        {.name = "text file", .make = [&] { std::ofstream(path) << "my notes\n"; },
+        {.name = "text file",
+         .make = [&] { std::ofstream(path) << "my notes\n"; },
          .words = "is damaged and was left as it is"},
-        {.name = "foreign database", .make = foreignDatabase,
+        {.name = "foreign database",
+         .make = foreignDatabase,
          .words = "is not a registry file and was left as it is"},
-        {.name = "damaged header", .make = damagedDatabase,
+        {.name = "damaged header",
+         .make = damagedDatabase,
          .words = "is damaged and was left as it is"},
     };
     for (const auto& c : cases) {
@@ -426,8 +474,8 @@ TEST_F(RegistryTest, ForeignOrDamagedFilesAreLeftAsTheyAre) {
         const std::string before = FileBytes(path);
         Registry registry;
         EXPECT_THAT([&] { registry.OpenKey("\\Software", true); },
-                    ThrowsError("ERegistryException",
-                                testing::AllOf(testing::HasSubstr(path), testing::HasSubstr(c.words))));
+                    ThrowsError("ERegistryException", testing::AllOf(testing::HasSubstr(path),
+                                                                     testing::HasSubstr(c.words))));
         EXPECT_EQ(FileBytes(path), before);
     }
 }

@@ -45,7 +45,9 @@ struct MusicCase {
     std::vector<std::string> filesLeft;
 };
 
-void PrintTo(const MusicCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MusicCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MusicTest : public ::testing::Test {
 protected:
@@ -53,7 +55,8 @@ protected:
     // its subfolder "install".
     void SetUp() override {
         mkdir((dir.Path() + "/install").c_str(), 0700);
-        WriteFile(dir.Path() + "/install/music.ar", Entry("a.wav", "song a") + Entry("b.mid", "song b"));
+        WriteFile(dir.Path() + "/install/music.ar",
+                  Entry("a.wav", "song a") + Entry("b.mid", "song b"));
         selection.SongsArchive = dir.Path() + "/install/music.ar";
         selection.WorkingFolder = dir.Path();
         selection.Seed(11);
@@ -110,36 +113,37 @@ std::vector<std::string> Times(int count, const std::vector<std::string>& reques
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(, MusicModes, ::testing::Values(
-    // Never: nothing is extracted or opened, whatever arrives.
-    MusicCase{.name = "Never",
-              .music = MusicMode::Never,
-              .songs = {"a.wav", "b.mid"},
-              .notifications = 2,
-              .requests = {},
-              .filesLeft = {}},
-    // Play once: one song; its end deletes nothing and starts nothing.
-    MusicCase{.name = "PlayOnce",
-              .music = MusicMode::PlayOnce,
-              .songs = {"a.wav"},
-              .notifications = 3,
-              .requests = kPlayA,
-              .filesLeft = {"a.wav"}},
-    // Repeatedly, with a list of one: that song every time.
-    MusicCase{.name = "Repeatedly",
-              .music = MusicMode::Repeatedly,
-              .songs = {"a.wav"},
-              .notifications = 3,
-              .requests = Times(4, kPlayA),
-              .filesLeft = {"a.wav"}},
-    // A code no mode has (every one above 2) repeats.
-    MusicCase{.name = "Mode7Repeats",
-              .music = static_cast<MusicMode>(7),
-              .songs = {"b.mid"},
-              .notifications = 2,
-              .requests = Times(3, kPlayB),
-              .filesLeft = {"b.mid"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, MusicModes,
+                         ::testing::Values(
+                             // Never: nothing is extracted or opened, whatever arrives.
+                             MusicCase{.name = "Never",
+                                       .music = MusicMode::Never,
+                                       .songs = {"a.wav", "b.mid"},
+                                       .notifications = 2,
+                                       .requests = {},
+                                       .filesLeft = {}},
+                             // Play once: one song; its end deletes nothing and starts nothing.
+                             MusicCase{.name = "PlayOnce",
+                                       .music = MusicMode::PlayOnce,
+                                       .songs = {"a.wav"},
+                                       .notifications = 3,
+                                       .requests = kPlayA,
+                                       .filesLeft = {"a.wav"}},
+                             // Repeatedly, with a list of one: that song every time.
+                             MusicCase{.name = "Repeatedly",
+                                       .music = MusicMode::Repeatedly,
+                                       .songs = {"a.wav"},
+                                       .notifications = 3,
+                                       .requests = Times(4, kPlayA),
+                                       .filesLeft = {"a.wav"}},
+                             // A code no mode has (every one above 2) repeats.
+                             MusicCase{.name = "Mode7Repeats",
+                                       .music = static_cast<MusicMode>(7),
+                                       .songs = {"b.mid"},
+                                       .notifications = 2,
+                                       .requests = Times(3, kPlayB),
+                                       .filesLeft = {"b.mid"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each end deletes the finished song before the next is extracted, so
 // every open finds only its own file on disk.

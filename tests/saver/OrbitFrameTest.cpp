@@ -68,21 +68,45 @@ TEST_F(OrbitFrameTest, LaterPicturesCoverEarlierOnes) {
     EXPECT_EQ(Pixel(buffer, 12, 12), Green);
     EXPECT_EQ(Pixel(buffer, 14, 12), Blue);
     EXPECT_EQ(Pixel(buffer, 16, 12), Grey);
-    EXPECT_EQ(Pixel(buffer, 25, 12), Grey);   // pictureSlots[3] whole, on top
-    EXPECT_EQ(Pixel(buffer, 26, 12), 0);      // the rest is black, not left over
+    EXPECT_EQ(Pixel(buffer, 25, 12), Grey);  // pictureSlots[3] whole, on top
+    EXPECT_EQ(Pixel(buffer, 26, 12), 0);     // the rest is black, not left over
     EXPECT_EQ(Pixel(buffer, 0, 0), 0);
 }
 
 TEST_F(OrbitFrameTest, PicturesAreClippedAtEveryEdge) {
-    struct Case { const char* edge; int x, y; int bufferX, bufferY, pictureX, pictureY; };
+    struct Case {
+        const char* edge;
+        int x, y;
+        int bufferX, bufferY, pictureX, pictureY;
+    };
     const Case cases[] = {
-        {.edge = "left and top", .x = -5, .y = -7, .bufferX = 0, .bufferY = 0, .pictureX = 5,
+        {.edge = "left and top",
+         .x = -5,
+         .y = -7,
+         .bufferX = 0,
+         .bufferY = 0,
+         .pictureX = 5,
          .pictureY = 7},
-        {.edge = "right", .x = 60, .y = 20, .bufferX = 63, .bufferY = 20, .pictureX = 3,
+        {.edge = "right",
+         .x = 60,
+         .y = 20,
+         .bufferX = 63,
+         .bufferY = 20,
+         .pictureX = 3,
          .pictureY = 0},
-        {.edge = "bottom", .x = 20, .y = 40, .bufferX = 20, .bufferY = 47, .pictureX = 0,
+        {.edge = "bottom",
+         .x = 20,
+         .y = 40,
+         .bufferX = 20,
+         .bufferY = 47,
+         .pictureX = 0,
          .pictureY = 7},
-        {.edge = "right and bottom", .x = 55, .y = 45, .bufferX = 63, .bufferY = 47, .pictureX = 8,
+        {.edge = "right and bottom",
+         .x = 55,
+         .y = 45,
+         .bufferX = 63,
+         .bufferY = 47,
+         .pictureX = 8,
          .pictureY = 2},
     };
     for (const Case& c : cases) {
@@ -132,7 +156,11 @@ TEST_F(OrbitFrameTest, BlackWhereverTheBackgroundLeavesAGap) {
     for (int y = 10; y < 20; ++y) {
         for (int x = 10; x < 20; ++x) holed.setPixel(x, y, 0);  // transparent
     }
-    struct Case { const char* what; QImage picture; int x, y; };
+    struct Case {
+        const char* what;
+        QImage picture;
+        int x, y;
+    };
     const Case cases[] = {
         {.what = "covers the buffer", .picture = Solid(70, 50, Grey), .x = -3, .y = -4},
         {.what = "gap on the left", .picture = Solid(70, 50, Grey), .x = 5, .y = 0},

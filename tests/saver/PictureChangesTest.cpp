@@ -42,10 +42,12 @@ protected:
 TEST_F(PictureChangesTest, FillsTheSlotsInTurnStartingWithTheSecond) {
     picks_ = {"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"};
     for (int i = 0; i < 5; ++i) changes_.ChangePicture(ten_, Actions());
-    EXPECT_EQ(loaded_, (std::vector<std::string>{"1:0.jpg", "2:1.jpg", "3:2.jpg", "0:3.jpg", "1:4.jpg"}));
+    EXPECT_EQ(loaded_,
+              (std::vector<std::string>{"1:0.jpg", "2:1.jpg", "3:2.jpg", "0:3.jpg", "1:4.jpg"}));
     EXPECT_EQ(deleted_, (std::vector<std::string>{"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"}));
     // The oldest name has dropped out; the newest comes first.
-    EXPECT_EQ(changes_.RecentPictures, (std::array<std::string, 4>{"4.jpg", "3.jpg", "2.jpg", "1.jpg"}));
+    EXPECT_EQ(changes_.RecentPictures,
+              (std::array<std::string, 4>{"4.jpg", "3.jpg", "2.jpg", "1.jpg"}));
 }
 
 TEST_F(PictureChangesTest, ARecentNameIsDeletedAndPickedAgain) {
@@ -73,7 +75,10 @@ TEST_F(PictureChangesTest, WhatWasDoneStaysDoneWhenAStepFails) {
 }
 
 TEST(PictureChangesFewNames, AChangeAlwaysEndsAndAvoidsAsManyRecentNamesAsItCan) {
-    struct Case { NameList pictures; size_t avoided; };
+    struct Case {
+        NameList pictures;
+        size_t avoided;
+    };
     const Case cases[] = {
         {.pictures = {"x.jpg"}, .avoided = 0},
         {.pictures = {"x.jpg", "x.jpg", "x.jpg"}, .avoided = 0},

@@ -59,7 +59,10 @@ TEST_F(SaverWindowTest, ComponentsAtCreation) {
 }
 
 TEST_F(SaverWindowTest, DisplayModeSetsTheBufferSize) {
-    struct Case { int screenMode; int width, height; };
+    struct Case {
+        int screenMode;
+        int width, height;
+    };
     const Case cases[] = {
         {.screenMode = 0, .width = 640, .height = 480},
         {.screenMode = 1, .width = 800, .height = 600},
@@ -116,7 +119,9 @@ TEST_F(SaverWindowTest, WorkAfterTheFirstFrameRunsOnceItShowsInOrder) {
         throw std::runtime_error("the song cannot open");
     });
     form->AfterFirstFrame([&] { ran.push_back("last"); });
-    form->OnLateStartFailure = [&](const std::exception& error) { failures.push_back(error.what()); };
+    form->OnLateStartFailure = [&](const std::exception& error) {
+        failures.push_back(error.what());
+    };
     form->SetDisplayMode();
     form->ShowAsMainForm();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -206,7 +211,9 @@ struct BackgroundCase {
     const char* report;  // what the default error report shows, if anything
 };
 
-void PrintTo(const BackgroundCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BackgroundCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BackgroundChangeTest : public SaverWindowTest,
                              public ::testing::WithParamInterface<BackgroundCase> {};

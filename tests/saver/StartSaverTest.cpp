@@ -82,7 +82,8 @@ TEST_F(StartSaverTest, LoadsListsFillsEverySlotAndArmsTheTimers) {
     const fs::path before = fs::current_path();
     StartSaver(*window_, settings_, run_);
 
-    EXPECT_EQ(settings_.PicChangeSpeed, 5000) << "the second load reads the defaults the first wrote";
+    EXPECT_EQ(settings_.PicChangeSpeed, 5000)
+        << "the second load reads the defaults the first wrote";
     EXPECT_EQ(run_.pictures, (NameList{"a.bmp", "b.bmp", "c.bmp", "d.bmp"}));
     EXPECT_EQ(run_.backgrounds, NameList{"wall.bmp"});
     for (const PictureSlot& slot : window_->PictureSlots()) EXPECT_EQ(slot.Width(), 8);
@@ -139,7 +140,8 @@ TEST_F(StartSaverTest, EveryOneOfTheUsersOwnPicturesIsInThePicks) {
     run_.Selection.Seed(7);
     bool pastTheThousandth = false;
     for (int pick = 0; pick < 40 && !pastTheThousandth; ++pick) {
-        const std::string picked = run_.Selection.PickPicture(run_.pictures, run_.pictureEntryNames);
+        const std::string picked = run_.Selection.PickPicture(run_.pictures,
+                                                              run_.pictureEntryNames);
         const auto at = std::find(own.begin(), own.end(), picked);
         pastTheThousandth = at != own.end() && at - own.begin() >= 1000;
     }
@@ -198,8 +200,8 @@ TEST_F(StartSaverTest, ANameThatIsNoPlainFileNameEndsTheStartAndReachesNoFileOfT
             SaverWindow window(settings, run);
 
             EXPECT_THAT([&] { StartSaver(window, settings, run); },
-                        ThrowsError("EFOpenError",
-                                    "Cannot open file \"" + work_ + "/" + c.shown + "\". Invalid argument"));
+                        ThrowsError("EFOpenError", "Cannot open file \"" + work_ + "/" + c.shown +
+                                                       "\". Invalid argument"));
             EXPECT_EQ(ReadFile(c.usersFile), Bitmap(Qt::yellow, 5));
             EXPECT_EQ(run.Selection.CurrentSongFile, "");
             for (const PictureSlot& slot : window.PictureSlots()) {

@@ -74,7 +74,8 @@ struct ActivityCase {
     bool ends;
 };
 
-class QualifyingEventTest : public UserActivityTest, public ::testing::WithParamInterface<ActivityCase> {};
+class QualifyingEventTest : public UserActivityTest,
+                            public ::testing::WithParamInterface<ActivityCase> {};
 
 TEST_P(QualifyingEventTest, AfterTheGracePeriodEndsTheSaver) {
     const ActivityCase& c = GetParam();
@@ -87,31 +88,31 @@ TEST_P(QualifyingEventTest, AfterTheGracePeriodEndsTheSaver) {
 
 INSTANTIATE_TEST_SUITE_P(
     UserActivity, QualifyingEventTest,
-    ::testing::Values(
-        ActivityCase{.event = "FifthMove",
-                     .send =
-                         [](SaverWindow& saver) {
-                             for (int i = 0; i < 5; ++i) saver.OnDisplayMouseMove();
-                         },
-                     .ends = false},
-        ActivityCase{.event = "SixthMove",
-                     .send =
-                         [](SaverWindow& saver) {
-                             for (int i = 0; i < 6; ++i) saver.OnDisplayMouseMove();
-                         },
-                     .ends = true},
-        ActivityCase{.event = "TypedCharacter",
-                     .send = [](SaverWindow& saver) { saver.OnDisplayKeyPress(); },
-                     .ends = true},
-        ActivityCase{.event = "MoveOverTheWindow",
-                     .send = [](SaverWindow& saver) { saver.OnWindowMouseMove(); },
-                     .ends = true},
-        ActivityCase{.event = "KeyDownOnTheWindow",
-                     .send = [](SaverWindow& saver) { saver.OnWindowKeyDown(Qt::Key_Shift); },
-                     .ends = true},
-        ActivityCase{.event = "CharacterOnTheWindow",
-                     .send = [](SaverWindow& saver) { saver.OnWindowKeyPress("x"); },
-                     .ends = true}),
+    ::testing::Values(ActivityCase{.event = "FifthMove",
+                                   .send =
+                                       [](SaverWindow& saver) {
+                                           for (int i = 0; i < 5; ++i) saver.OnDisplayMouseMove();
+                                       },
+                                   .ends = false},
+                      ActivityCase{.event = "SixthMove",
+                                   .send =
+                                       [](SaverWindow& saver) {
+                                           for (int i = 0; i < 6; ++i) saver.OnDisplayMouseMove();
+                                       },
+                                   .ends = true},
+                      ActivityCase{.event = "TypedCharacter",
+                                   .send = [](SaverWindow& saver) { saver.OnDisplayKeyPress(); },
+                                   .ends = true},
+                      ActivityCase{.event = "MoveOverTheWindow",
+                                   .send = [](SaverWindow& saver) { saver.OnWindowMouseMove(); },
+                                   .ends = true},
+                      ActivityCase{
+                          .event = "KeyDownOnTheWindow",
+                          .send = [](SaverWindow& saver) { saver.OnWindowKeyDown(Qt::Key_Shift); },
+                          .ends = true},
+                      ActivityCase{.event = "CharacterOnTheWindow",
+                                   .send = [](SaverWindow& saver) { saver.OnWindowKeyPress("x"); },
+                                   .ends = true}),
     [](const auto& info) { return std::string(info.param.event); });
 
 TEST_F(UserActivityTest, WithAPasswordActivityOpensOnePasswordWindowInsteadOfEnding) {

@@ -18,7 +18,8 @@ namespace {
 
 NameList Pictures(const std::string& prefix, int count) {
     NameList list;
-    for (int i = 0; i < count; ++i) list.push_back("/home/fan/" + prefix + std::to_string(i) + ".jpg");
+    for (int i = 0; i < count; ++i)
+        list.push_back("/home/fan/" + prefix + std::to_string(i) + ".jpg");
     return list;
 }
 

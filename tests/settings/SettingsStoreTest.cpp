@@ -76,17 +76,23 @@ std::string FileBytes(const std::string& path) {
 
 // The record's stored fields, the modes by their codes.
 std::array<int64_t, 8> Fields(const Settings& c) {
-    return {static_cast<int64_t>(c.Music), static_cast<int64_t>(c.ScreenMode), c.PicChangeSpeed,
-            c.RotateSpeed, c.BackGroundEnabled, c.BackGroundSpeed,
-            static_cast<int64_t>(c.Separation), c.PasswordEnabled};
+    return {static_cast<int64_t>(c.Music),
+            static_cast<int64_t>(c.ScreenMode),
+            c.PicChangeSpeed,
+            c.RotateSpeed,
+            c.BackGroundEnabled,
+            c.BackGroundSpeed,
+            static_cast<int64_t>(c.Separation),
+            c.PasswordEnabled};
 }
 
 TEST_F(SettingsStoreTest, FirstRunWritesDefaultsToTheStoreAndTheSecondPassReadsThem) {
     LoadSettingsPass(settings);
     EXPECT_EQ(Fields(settings), Fields(Settings{}));
     const std::pair<const char*, int32_t> defaults[] = {
-        {"Music", 1}, {"ScreenMode", 0}, {"PicChangeSpeed", 5000}, {"RotateSpeed", 100},
-        {"BackGroundEnabled", 1}, {"BackGroundSpeed", 50000}, {"Separation", 1}};
+        {"Music", 1},         {"ScreenMode", 0},        {"PicChangeSpeed", 5000},
+        {"RotateSpeed", 100}, {"BackGroundEnabled", 1}, {"BackGroundSpeed", 50000},
+        {"Separation", 1}};
     for (const auto& [name, value] : defaults) {
         SCOPED_TRACE(name);
         EXPECT_EQ(StoredInteger(name), value);
@@ -146,39 +152,38 @@ TEST_P(PasswordEnabledTest, FollowsOnlyTheSystemFlag) {
     EXPECT_EQ(lockOnly.PasswordEnabled, c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SettingsStore, PasswordEnabledTest,
-    ::testing::Values(PasswordFlagCase{.name = "ProgramValue1NoSystemKey",
-                                       .programValue = 1,
-                                       .systemValue = std::nullopt,
-                                       .systemKey = false,
-                                       .before = false,
-                                       .after = false},
-                      PasswordFlagCase{.name = "SystemKeyWithoutTheValue",
-                                       .programValue = 1,
-                                       .systemValue = std::nullopt,
-                                       .systemKey = true,
-                                       .before = true,
-                                       .after = true},
-                      PasswordFlagCase{.name = "SystemFlag1",
-                                       .programValue = 0,
-                                       .systemValue = 1,
-                                       .systemKey = true,
-                                       .before = false,
-                                       .after = true},
-                      PasswordFlagCase{.name = "SystemFlag0",
-                                       .programValue = 1,
-                                       .systemValue = 0,
-                                       .systemKey = true,
-                                       .before = true,
-                                       .after = false},
-                      PasswordFlagCase{.name = "SystemFlag2",
-                                       .programValue = std::nullopt,
-                                       .systemValue = 2,
-                                       .systemKey = true,
-                                       .before = false,
-                                       .after = true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SettingsStore, PasswordEnabledTest,
+                         ::testing::Values(PasswordFlagCase{.name = "ProgramValue1NoSystemKey",
+                                                            .programValue = 1,
+                                                            .systemValue = std::nullopt,
+                                                            .systemKey = false,
+                                                            .before = false,
+                                                            .after = false},
+                                           PasswordFlagCase{.name = "SystemKeyWithoutTheValue",
+                                                            .programValue = 1,
+                                                            .systemValue = std::nullopt,
+                                                            .systemKey = true,
+                                                            .before = true,
+                                                            .after = true},
+                                           PasswordFlagCase{.name = "SystemFlag1",
+                                                            .programValue = 0,
+                                                            .systemValue = 1,
+                                                            .systemKey = true,
+                                                            .before = false,
+                                                            .after = true},
+                                           PasswordFlagCase{.name = "SystemFlag0",
+                                                            .programValue = 1,
+                                                            .systemValue = 0,
+                                                            .systemKey = true,
+                                                            .before = true,
+                                                            .after = false},
+                                           PasswordFlagCase{.name = "SystemFlag2",
+                                                            .programValue = std::nullopt,
+                                                            .systemValue = 2,
+                                                            .systemKey = true,
+                                                            .before = false,
+                                                            .after = true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The lock holder reads the stored form and the flag and writes nothing:
 // no defaults, no install folder, no key it did not find.
@@ -192,12 +197,13 @@ TEST_F(SettingsStoreTest, LoadPasswordSettingsReadsTheLockAndWritesNothing) {
     LoadPasswordSettings(settings);
     EXPECT_EQ(settings.Password, "");
     EXPECT_TRUE(FileBytes(RegistryFilePath()) == fresh) << "the read changed the store file";
-    for (const char* key : {kProgramKey, kDesktopKey}) EXPECT_FALSE(Registry().KeyExists(key)) << key;
+    for (const char* key : {kProgramKey, kDesktopKey})
+        EXPECT_FALSE(Registry().KeyExists(key)) << key;
     EXPECT_FALSE(Stored("Music"));
     EXPECT_FALSE(Stored("InstallDir"));
 
-    Put(kProgramKey, "Password", "PBKDF2-SHA256:1000:00112233445566778899aabbccddeeff:" +
-                                     std::string(64, 'a'));
+    Put(kProgramKey, "Password",
+        "PBKDF2-SHA256:1000:00112233445566778899aabbccddeeff:" + std::string(64, 'a'));
     Put(kDesktopKey, "ScreenSaveUsePassword", 1);
     LoadPasswordSettings(settings);
     EXPECT_EQ(settings.Password.rfind("PBKDF2-SHA256:1000:", 0), 0u);
@@ -211,7 +217,8 @@ TEST_F(SettingsStoreTest, LoadPasswordSettingsReadsTheLockAndWritesNothing) {
 TEST_F(SettingsStoreTest, ModesTakeTheLowEightBitsAndSaveThemBack) {
     for (auto [stored, loaded] : {std::pair{256, 0}, {257, 1}, {-1, 255}, {2, 2}, {7, 7}}) {
         SCOPED_TRACE(stored);
-        for (const char* name : {"Music", "ScreenMode", "Separation"}) Put(kProgramKey, name, stored);
+        for (const char* name : {"Music", "ScreenMode", "Separation"})
+            Put(kProgramKey, name, stored);
         Put(kProgramKey, "PicChangeSpeed", stored);
         LoadSettings(settings);
         EXPECT_EQ(settings.Music, static_cast<MusicMode>(loaded));
@@ -244,8 +251,9 @@ TEST_F(SettingsStoreTest, SaveWritesTheRecordAndHashesAPlainPassword) {
     EXPECT_TRUE(CheckPassword("old secret", settings.Password));
     EXPECT_EQ(StoredText("Password"), settings.Password);
     const std::pair<const char*, int32_t> expected[] = {
-        {"Music", 2}, {"ScreenMode", 1}, {"PicChangeSpeed", 123}, {"RotateSpeed", -4},
-        {"BackGroundEnabled", 0}, {"BackGroundSpeed", 0}, {"Separation", 2}, {"PasswordEnabled", 1}};
+        {"Music", 2},        {"ScreenMode", 1},        {"PicChangeSpeed", 123},
+        {"RotateSpeed", -4}, {"BackGroundEnabled", 0}, {"BackGroundSpeed", 0},
+        {"Separation", 2},   {"PasswordEnabled", 1}};
     for (const auto& [name, value] : expected) {
         SCOPED_TRACE(name);
         EXPECT_EQ(StoredInteger(name), value);
@@ -269,9 +277,9 @@ TEST_F(SettingsStoreTest, WriteDefaultSettingsLeavesTheRecordAndThePassword) {
     // Every default, written out here rather than read from the settings
     // table, so a wrong value in the table shows.
     const std::pair<const char*, int32_t> defaults[] = {
-        {"Music", 1},           {"ScreenMode", 0},        {"PicChangeSpeed", 5000},
-        {"RotateSpeed", 100},   {"BackGroundEnabled", 1}, {"BackGroundSpeed", 50000},
-        {"Separation", 1},      {"PasswordEnabled", 0},
+        {"Music", 1},         {"ScreenMode", 0},        {"PicChangeSpeed", 5000},
+        {"RotateSpeed", 100}, {"BackGroundEnabled", 1}, {"BackGroundSpeed", 50000},
+        {"Separation", 1},    {"PasswordEnabled", 0},
     };
     for (const auto& [name, value] : defaults) {
         SCOPED_TRACE(name);
@@ -322,19 +330,24 @@ struct LongListCase {
     int removed;  // the position of the picture taken out
 };
 
-void PrintTo(const LongListCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const LongListCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
-class LongPictureListTest : public SettingsStoreTest, public ::testing::WithParamInterface<LongListCase> {
+class LongPictureListTest : public SettingsStoreTest,
+                            public ::testing::WithParamInterface<LongListCase> {
 protected:
     static NameList Pictures(int count) {
         NameList pictures;
-        for (int i = 0; i < count; ++i) pictures.push_back("/home/fan/own " + std::to_string(i) + ".jpg");
+        for (int i = 0; i < count; ++i)
+            pictures.push_back("/home/fan/own " + std::to_string(i) + ".jpg");
         return pictures;
     }
     static void Import(const NameList& pictures) {
         Registry registry;
         ASSERT_TRUE(registry.OpenKey(kPicturesKey, true));
-        for (size_t i = 0; i < pictures.size(); ++i) registry.WriteString(std::to_string(i), pictures[i]);
+        for (size_t i = 0; i < pictures.size(); ++i)
+            registry.WriteString(std::to_string(i), pictures[i]);
     }
     static size_t StoredValues() {
         Registry registry;
@@ -359,7 +372,8 @@ TEST_P(LongPictureListTest, EveryPictureIsReadAndNothingStaysPastTheEnd) {
     NameList reopened;
     LoadCustomPictures(reopened);
     EXPECT_EQ(reopened, opened);
-    EXPECT_FALSE(Stored(std::to_string(c.stored - 1), kPicturesKey)) << "the old last number is stale";
+    EXPECT_FALSE(Stored(std::to_string(c.stored - 1), kPicturesKey))
+        << "the old last number is stale";
     EXPECT_EQ(StoredValues(), opened.size());
 }
 
@@ -374,14 +388,10 @@ INSTANTIATE_TEST_SUITE_P(
                      .stored = 1001,
                      .imported = false,
                      .removed = 0},
-        LongListCase{.name = "FiveThousandImported",
-                     .stored = 5000,
-                     .imported = true,
-                     .removed = 2500},
-        LongListCase{.name = "FiveThousandSaved",
-                     .stored = 5000,
-                     .imported = false,
-                     .removed = 999}),
+        LongListCase{
+            .name = "FiveThousandImported", .stored = 5000, .imported = true, .removed = 2500},
+        LongListCase{
+            .name = "FiveThousandSaved", .stored = 5000, .imported = false, .removed = 999}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A list that once outgrew an older store left numbers past its end; the
@@ -394,11 +404,13 @@ TEST_F(SettingsStoreTest, NumbersPastAGapAreReadInTheirOrder) {
     Put(kPicturesKey, "999", "/pics/last of the old.jpg");
     NameList loaded;
     LoadCustomPictures(loaded);
-    const NameList expected{"/pics/first.jpg", "/pics/last of the old.jpg", "/pics/near.jpg", "/pics/far.jpg"};
+    const NameList expected{"/pics/first.jpg", "/pics/last of the old.jpg", "/pics/near.jpg",
+                            "/pics/far.jpg"};
     EXPECT_EQ(loaded, expected);
     SaveCustomPictures(loaded);
     EXPECT_EQ(StoredText("3", kPicturesKey), "/pics/far.jpg");
-    for (const char* stale : {"999", "1000", "10000"}) EXPECT_FALSE(Stored(stale, kPicturesKey)) << stale;
+    for (const char* stale : {"999", "1000", "10000"})
+        EXPECT_FALSE(Stored(stale, kPicturesKey)) << stale;
 }
 
 // A value of the wrong type stops the load at that value: what came before
@@ -415,13 +427,14 @@ struct WrongTypeCase {
     bool separationWritten, passwordLoaded, installDirWritten;
 };
 
-class WrongTypeTest : public SettingsStoreTest, public ::testing::WithParamInterface<WrongTypeCase> {};
+class WrongTypeTest : public SettingsStoreTest,
+                      public ::testing::WithParamInterface<WrongTypeCase> {};
 
 TEST_P(WrongTypeTest, StopsTheLoadAtThatValue) {
     const WrongTypeCase& c = GetParam();
     const std::array<int64_t, 6> stored = {2, 2, 7, 8, 1, 9};
-    const char* names[] = {"Music", "ScreenMode", "PicChangeSpeed", "RotateSpeed", "BackGroundEnabled",
-                           "BackGroundSpeed"};
+    const char* names[] = {"Music",       "ScreenMode",        "PicChangeSpeed",
+                           "RotateSpeed", "BackGroundEnabled", "BackGroundSpeed"};
     for (int i = 0; i < 6; ++i) Put(kProgramKey, names[i], static_cast<int32_t>(stored[i]));
     Put(kProgramKey, "Password", "pw");
     {
@@ -548,7 +561,8 @@ protected:
     }
     // In the child that saves.
     void BecomeTheStoresOwner() {
-        if (givenAway_ && (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)) {
+        if (givenAway_ &&
+            (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)) {
             std::exit(3);
         }
     }
@@ -578,7 +592,9 @@ private:
     bool givenAway_ = false;
 };
 
-void PrintTo(const RefusedSaveCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const RefusedSaveCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 // The box keeps the registry's own message; the line on stderr names the
 // store and SQLite's reason. The store keeps what it held.
@@ -599,7 +615,8 @@ TEST_P(RefusedSaveDeathTest, SaysWhyAndWhereAndKeepsTheStore) {
             std::exit(1);
         },
         ::testing::ExitedWithCode(0),
-        "Failed to set data for 'Music' in the registry file '" + RegistryFilePath() + "': " + row.reason);
+        "Failed to set data for 'Music' in the registry file '" + RegistryFilePath() +
+            "': " + row.reason);
     Allow();
     EXPECT_EQ(StoredInteger("Music"), 1);
 }

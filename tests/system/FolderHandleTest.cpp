@@ -20,7 +20,9 @@ class FolderHandleTest : public ::testing::Test {
 protected:
     FolderHandleTest() { fs::create_directory(work_); }
 
-    static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+    static void Write(const fs::path& path, const std::string& text) {
+        std::ofstream(path) << text;
+    }
     static std::string Read(const fs::path& path) {
         std::ostringstream text;
         text << std::ifstream(path).rdbuf();

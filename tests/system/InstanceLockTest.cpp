@@ -132,20 +132,21 @@ TEST_P(InheritTest, TakesOverOnlyTheHeldLock) {
 INSTANTIATE_TEST_SUITE_P(
     InstanceLock, InheritTest,
     ::testing::Values(
-        InheritCase{.name = "TheHeldLock", .named = [](int fd) { return std::to_string(fd); },
+        InheritCase{.name = "TheHeldLock",
+                    .named = [](int fd) { return std::to_string(fd); },
                     .result = InstanceLock::Result::Acquired},
         InheritCase{.name = "AnotherFile",
                     .named = [](int) { return std::to_string(open("/dev/null", O_RDONLY)); },
                     .result = InstanceLock::Result::AlreadyHeld},
-        InheritCase{.name = "TheLockFileOpenedAnew",
-                    .named =
-                        [](int) {
-                            return std::to_string(open(InstanceLock::Path().c_str(), O_RDWR));
-                        },
+        InheritCase{
+            .name = "TheLockFileOpenedAnew",
+            .named = [](int) { return std::to_string(open(InstanceLock::Path().c_str(), O_RDWR)); },
+            .result = InstanceLock::Result::AlreadyHeld},
+        InheritCase{.name = "NoDescriptor",
+                    .named = [](int) { return std::string("999"); },
                     .result = InstanceLock::Result::AlreadyHeld},
-        InheritCase{.name = "NoDescriptor", .named = [](int) { return std::string("999"); },
-                    .result = InstanceLock::Result::AlreadyHeld},
-        InheritCase{.name = "NoNumber", .named = [](int fd) { return std::to_string(fd) + "x"; },
+        InheritCase{.name = "NoNumber",
+                    .named = [](int fd) { return std::to_string(fd) + "x"; },
                     .result = InstanceLock::Result::AlreadyHeld}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -170,7 +171,8 @@ std::string SeenAfterExec(bool keep) {
     close(out[1]);
     std::string seen;
     char buffer[512];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        seen.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     waitpid(pid, nullptr, 0);
     return seen;
@@ -178,7 +180,8 @@ std::string SeenAfterExec(bool keep) {
 
 TEST_F(InstanceLockTest, PassOnExecHandsTheLockToTheNextProgramAndKeepFromExecTakesItBack) {
     const std::string passed = SeenAfterExec(false);
-    EXPECT_NE(passed.find(std::filesystem::canonical(InstanceLock::Path()).string()), std::string::npos)
+    EXPECT_NE(passed.find(std::filesystem::canonical(InstanceLock::Path()).string()),
+              std::string::npos)
         << passed;
     EXPECT_EQ(SeenAfterExec(true), "none\nclosed\n");
 }

@@ -38,12 +38,18 @@ TEST_F(PrivateWorkDirTest, ChoosesItsParentInOrder) {
         fs::path parent;
     };
     const std::vector<Case> cases = {
-        {.label = "runtime directory", .runtime = scratch_ / "runtime", .tmp = scratch_ / "tmp",
+        {.label = "runtime directory",
+         .runtime = scratch_ / "runtime",
+         .tmp = scratch_ / "tmp",
          .parent = scratch_ / "runtime"},
-        {.label = "no runtime directory", .runtime = std::nullopt, .tmp = scratch_ / "tmp",
+        {.label = "no runtime directory",
+         .runtime = std::nullopt,
+         .tmp = scratch_ / "tmp",
          .parent = scratch_ / "tmp"},
-        {.label = "runtime directory missing", .runtime = scratch_ / "gone",
-         .tmp = scratch_ / "tmp", .parent = scratch_ / "tmp"},
+        {.label = "runtime directory missing",
+         .runtime = scratch_ / "gone",
+         .tmp = scratch_ / "tmp",
+         .parent = scratch_ / "tmp"},
         {.label = "neither", .runtime = std::nullopt, .tmp = std::nullopt, .parent = "/tmp"},
         {.label = "both empty", .runtime = "", .tmp = "", .parent = "/tmp"},
     };
@@ -226,11 +232,13 @@ TEST_F(PrivateWorkDirTest, RemoveLeftBehindTakesOnlyASaversFolder) {
         return folder;
     };
     const fs::path left = makeFolder("nirra-saver-4242-AbC123", fs::perms::owner_all);
-    const fs::path open = makeFolder("nirra-saver-4242-Open12", fs::perms::owner_all | fs::perms::group_read |
-                                                                 fs::perms::group_exec);
+    const fs::path open = makeFolder("nirra-saver-4242-Open12", fs::perms::owner_all |
+                                                                    fs::perms::group_read |
+                                                                    fs::perms::group_exec);
     const fs::path other = makeFolder("nirra-saver-4242-longer-name", fs::perms::owner_all);
     fs::create_directory_symlink(left, runtime / "nirra-saver-4242-Link12");
-    for (const fs::path& path : {open, other, runtime / "nirra-saver-4242-Link12", fs::path("nirra-saver-4242-AbC123")}) {
+    for (const fs::path& path :
+         {open, other, runtime / "nirra-saver-4242-Link12", fs::path("nirra-saver-4242-AbC123")}) {
         SCOPED_TRACE(path);
         PrivateWorkDir::RemoveLeftBehind(path);
         EXPECT_TRUE(fs::exists(path.is_absolute() ? path : runtime / path));

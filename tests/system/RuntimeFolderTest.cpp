@@ -35,15 +35,17 @@ mode_t ModeOf(const fs::path& path) {
 class RuntimeFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"XDG_RUNTIME_DIR", RuntimeFolder::kNamedVariable,
-                                 RuntimeFolder::kMakerVariable}) {
+        for (const char* name :
+             {"XDG_RUNTIME_DIR", RuntimeFolder::kNamedVariable, RuntimeFolder::kMakerVariable}) {
             unsetenv(name);
         }
         fs::create_directory(users_);
     }
 
     PrivateHome home_{"runtime-folder",
-                      {{"TMPDIR", "tmp"}, {"XDG_RUNTIME_DIR"}, {RuntimeFolder::kNamedVariable},
+                      {{"TMPDIR", "tmp"},
+                       {"XDG_RUNTIME_DIR"},
+                       {RuntimeFolder::kNamedVariable},
                        {RuntimeFolder::kMakerVariable}}};
     const fs::path users_ = fs::path(home_.Path()) / "users";
     const fs::path mine_ = users_ / std::to_string(getuid());
@@ -51,13 +53,21 @@ protected:
 
 TEST_F(RuntimeFolderTest, TakesTheUsersFolderOnlyAsTheSystemMakesIt) {
     // kind: 'd' a folder of that mode, 'l' a link to such a folder, '-' none.
-    struct Case { const char* what; char kind; fs::perms mode; bool taken; };
+    struct Case {
+        const char* what;
+        char kind;
+        fs::perms mode;
+        bool taken;
+    };
     const Case cases[] = {
         {.what = "a 0700 folder", .kind = 'd', .mode = fs::perms::owner_all, .taken = true},
-        {.what = "a folder others may read", .kind = 'd',
+        {.what = "a folder others may read",
+         .kind = 'd',
          .mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read,
          .taken = false},
-        {.what = "a link to a 0700 folder", .kind = 'l', .mode = fs::perms::owner_all,
+        {.what = "a link to a 0700 folder",
+         .kind = 'l',
+         .mode = fs::perms::owner_all,
          .taken = false},
         {.what = "no folder", .kind = '-', .mode = fs::perms::none, .taken = false},
     };
@@ -133,7 +143,8 @@ TEST_F(RuntimeFolderTest, TheLocksLiveInTheSystemsFolderOrStayWhereTheyWere) {
             EXPECT_EQ(music, mine_.string() + "/TavrinsNirraScreenSaverMusic.lock");
         } else {
             EXPECT_EQ(InstanceLock::Path(), without);
-            EXPECT_EQ(music, "/tmp/TavrinsNirraScreenSaverMusic-" + std::to_string(getuid()) + ".lock");
+            EXPECT_EQ(music,
+                      "/tmp/TavrinsNirraScreenSaverMusic-" + std::to_string(getuid()) + ".lock");
         }
     }
 }

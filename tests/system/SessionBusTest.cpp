@@ -81,18 +81,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SessionBusTest,
     ::testing::Values(
         // An X session started by startx: dbus-launch would start a daemon.
-        Case{.name = "Unset", .address = std::nullopt, .atBus = AtBus::Nothing,
+        Case{.name = "Unset",
+             .address = std::nullopt,
+             .atBus = AtBus::Nothing,
              .expected = std::string(kNoSessionBus)},
-        Case{.name = "Empty", .address = std::string(), .atBus = AtBus::Nothing,
+        Case{.name = "Empty",
+             .address = std::string(),
+             .atBus = AtBus::Nothing,
              .expected = std::string(kNoSessionBus)},
         // Only a listening socket is a bus; libdbus would autolaunch past a file.
-        Case{.name = "FileAtTheUserBus", .address = std::nullopt, .atBus = AtBus::File,
+        Case{.name = "FileAtTheUserBus",
+             .address = std::nullopt,
+             .atBus = AtBus::File,
              .expected = std::string(kNoSessionBus)},
         // A named bus is the desktop's: used as it is, even when it is down.
-        Case{.name = "Named", .address = std::string("unix:path=/nonexistent/bus"),
-             .atBus = AtBus::Nothing, .expected = std::string("unix:path=/nonexistent/bus")},
+        Case{.name = "Named",
+             .address = std::string("unix:path=/nonexistent/bus"),
+             .atBus = AtBus::Nothing,
+             .expected = std::string("unix:path=/nonexistent/bus")},
         // A systemd session's bus, which libdbus finds by itself.
-        Case{.name = "UserBusListens", .address = std::nullopt, .atBus = AtBus::Socket,
+        Case{.name = "UserBusListens",
+             .address = std::nullopt,
+             .atBus = AtBus::Socket,
              .expected = std::nullopt}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -112,26 +112,35 @@ TEST_F(PackerTest, RefusesWithAClearMessage) {
     WriteFile(At("huge.wav"), "");
     fs::resize_file(At("huge.wav"), (1ull << 31) - 17);  // sparse: with its header, 2 GiB
     const std::vector<Refusal> refusals = {
-        {.label = "name too long", .args = {"create", "out.ar", "ok.jpg", "thirteen.jpeg"},
+        {.label = "name too long",
+         .args = {"create", "out.ar", "ok.jpg", "thirteen.jpeg"},
          .message = "longer than 12 bytes"},
-        {.label = "empty name", .args = {"create", "out.ar", "folder/"},
+        {.label = "empty name",
+         .args = {"create", "out.ar", "folder/"},
          .message = "cannot be empty"},
         {.label = "backslash", .args = {"create", "out.ar", "a\\b.jpg"}, .message = "cannot hold"},
         {.label = "colon", .args = {"create", "out.ar", "c:x.jpg"}, .message = "cannot hold"},
-        {.label = "dot dot", .args = {"create", "out.ar", "folder/.."},
+        {.label = "dot dot",
+         .args = {"create", "out.ar", "folder/.."},
          .message = "is no file name"},
-        {.label = "not a file", .args = {"create", "out.ar", "folder"},
+        {.label = "not a file",
+         .args = {"create", "out.ar", "folder"},
          .message = "not a regular file"},
-        {.label = "missing file", .args = {"create", "out.ar", "gone.jpg"},
+        {.label = "missing file",
+         .args = {"create", "out.ar", "gone.jpg"},
          .message = "No such file"},
-        {.label = "2 GiB", .args = {"create", "out.ar", "ok.jpg", "huge.wav"},
+        {.label = "2 GiB",
+         .args = {"create", "out.ar", "ok.jpg", "huge.wav"},
          .message = "would reach 2 GiB"},
         {.label = "missing archive", .args = {"list", "none.ar"}, .message = "no such archive"},
-        {.label = "missing entry", .args = {"extract", "out.ar", "nope.jpg"},
+        {.label = "missing entry",
+         .args = {"extract", "out.ar", "nope.jpg"},
          .message = "no entry \"nope.jpg\""},
-        {.label = "missing folder", .args = {"extract", "out.ar", "-C", "nowhere"},
+        {.label = "missing folder",
+         .args = {"extract", "out.ar", "-C", "nowhere"},
          .message = "nowhere: No such file or directory"},
-        {.label = "a file for a folder", .args = {"extract", "out.ar", "-C", "ok.jpg"},
+        {.label = "a file for a folder",
+         .args = {"extract", "out.ar", "-C", "ok.jpg"},
          .message = "ok.jpg: Not a directory"},
         {.label = "no command", .args = {"pack", "out.ar"}, .message = "Usage:"},
     };
@@ -171,15 +180,15 @@ TEST_F(PackerTest, NamesThatAreNoPlainFileNameAreShownEscapedAndNeverWritten) {
     fs::create_directory(At("out"));
     WriteFile(At("x.jpg"), "mine");
     WriteFile(At("t.ar"), Entry("../x.jpg", "evil") + Entry("ok.jpg", "fine") +
-                              Entry(std::string("a\0b", 3), "z") + Entry("..", "d") + Entry("a\tb", "t"));
+                              Entry(std::string("a\0b", 3), "z") + Entry("..", "d") +
+                              Entry("a\tb", "t"));
     Outcome listed = RunPacker({"list", "t.ar"});
     EXPECT_EQ(listed.exitCode, 0);
-    EXPECT_EQ(listed.output,
-              "..\\x2fx.jpg\t4\tno plain file name\n"
-              "ok.jpg\t4\n"
-              "a\\x00b\t1\tno plain file name\n"
-              "..\t1\tno plain file name\n"
-              "a\\x09b\t1\n");
+    EXPECT_EQ(listed.output, "..\\x2fx.jpg\t4\tno plain file name\n"
+                             "ok.jpg\t4\n"
+                             "a\\x00b\t1\tno plain file name\n"
+                             "..\t1\tno plain file name\n"
+                             "a\\x09b\t1\n");
     Outcome extracted = RunPacker({"extract", "t.ar", "-C", "out"});
     EXPECT_EQ(extracted.exitCode, 1);
     EXPECT_NE(extracted.output.find("skipped the entry \"..\\x2fx.jpg\""), std::string::npos)

@@ -31,11 +31,13 @@ protected:
         std::string text = "[" + path + "]\n";
         for (const std::string& name : registry.GetValueNames()) {
             RegValue value = *registry.ReadValue(name);
-            text += name + " " + std::to_string(static_cast<int>(value.Type)) + " " + value.Data + "\n";
+            text += name + " " + std::to_string(static_cast<int>(value.Type)) + " " + value.Data +
+                    "\n";
         }
         std::vector<std::string> subkeys = registry.GetKeyNames();
         registry.CloseKey();
-        for (const std::string& name : subkeys) text += Dump(path == "\\" ? "\\" + name : path + "\\" + name);
+        for (const std::string& name : subkeys)
+            text += Dump(path == "\\" ? "\\" + name : path + "\\" + name);
         return text;
     }
 
@@ -48,16 +50,26 @@ TEST_F(RegToolTest, AddQueryDeleteRoundTripPerType) {
         const char* type;
         std::string input, shown, stored;
     } cases[] = {
-        {.type = "REG_SZ", .input = "C:\\Pictures \"band\"", .shown = "C:\\Pictures \"band\"",
+        {.type = "REG_SZ",
+         .input = "C:\\Pictures \"band\"",
+         .shown = "C:\\Pictures \"band\"",
          .stored = std::string("C:\\Pictures \"band\"\0", 19)},
-        {.type = "REG_EXPAND_SZ", .input = "%HOME%/pics", .shown = "%HOME%/pics",
+        {.type = "REG_EXPAND_SZ",
+         .input = "%HOME%/pics",
+         .shown = "%HOME%/pics",
          .stored = std::string("%HOME%/pics\0", 12)},
         {.type = "REG_DWORD", .input = "1", .shown = "0x1", .stored = std::string("\1\0\0\0", 4)},
-        {.type = "REG_DWORD", .input = "0xFFFFFFFF", .shown = "0xffffffff",
+        {.type = "REG_DWORD",
+         .input = "0xFFFFFFFF",
+         .shown = "0xffffffff",
          .stored = "\xff\xff\xff\xff"},
-        {.type = "REG_DWORD", .input = "4294967295", .shown = "0xffffffff",
+        {.type = "REG_DWORD",
+         .input = "4294967295",
+         .shown = "0xffffffff",
          .stored = "\xff\xff\xff\xff"},
-        {.type = "REG_BINARY", .input = "00ff1A", .shown = "00FF1A",
+        {.type = "REG_BINARY",
+         .input = "00ff1A",
+         .shown = "00FF1A",
          .stored = std::string("\0\xff\x1a", 3)},
         {.type = "REG_BINARY", .input = "", .shown = "", .stored = ""},
     };
@@ -65,8 +77,10 @@ TEST_F(RegToolTest, AddQueryDeleteRoundTripPerType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.input);
         ASSERT_EQ(Run({"add", key, "/v", "Value", "/t", c.type, "/d", c.input, "/f"}), 0) << err_;
-        ASSERT_EQ(Run({"query", "HKEY_CURRENT_USER\\control panel\\desktop", "/v", "value"}), 0) << err_;
-        EXPECT_NE(out_.find("    Value    " + std::string(c.type) + "    " + c.shown + "\n"), std::string::npos)
+        ASSERT_EQ(Run({"query", "HKEY_CURRENT_USER\\control panel\\desktop", "/v", "value"}), 0)
+            << err_;
+        EXPECT_NE(out_.find("    Value    " + std::string(c.type) + "    " + c.shown + "\n"),
+                  std::string::npos)
             << out_;
         Registry registry;
         ASSERT_TRUE(registry.OpenKey("\\Control Panel\\Desktop", false));
@@ -76,7 +90,8 @@ TEST_F(RegToolTest, AddQueryDeleteRoundTripPerType) {
         EXPECT_EQ(Run({"query", key, "/v", "Value"}), 1);
     }
     // The command of the README, and the default value.
-    ASSERT_EQ(Run({"add", key, "/v", "ScreenSaveUsePassword", "/t", "REG_DWORD", "/d", "1", "/f"}), 0);
+    ASSERT_EQ(Run({"add", key, "/v", "ScreenSaveUsePassword", "/t", "REG_DWORD", "/d", "1", "/f"}),
+              0);
     ASSERT_EQ(Run({"add", key, "/ve", "/d", "default"}), 0);
     Registry registry;
     ASSERT_TRUE(registry.OpenKey("\\Control Panel\\Desktop", false));
@@ -92,10 +107,12 @@ TEST_F(RegToolTest, ExportThenImportReproducesTheKey) {
         {"add", base + "\\Nirra Screen Saver", "/v", "Music", "/t", "REG_DWORD", "/d", "2"},
         {"add", base + "\\Nirra Screen Saver", "/v", "Password", "/d", "a \"quoted\" \\ text"},
         {"add", base + "\\Nirra Screen Saver", "/ve", "/d", "default"},
-        {"add", base + "\\Nirra Screen Saver", "/v", "Line=\"]", "/t", "REG_EXPAND_SZ", "/d", "%HOME%"},
+        {"add", base + "\\Nirra Screen Saver", "/v", "Line=\"]", "/t", "REG_EXPAND_SZ", "/d",
+         "%HOME%"},
         {"add", base + "\\Nirra Screen Saver", "/v", "Long", "/t", "REG_BINARY", "/d", longBinary},
         {"add", base + "\\Nirra Screen Saver", "/v", "Empty", "/t", "REG_BINARY"},
-        {"add", base + "\\Nirra Screen Saver\\Custom Pictures", "/v", "0", "/d", "/home/fan/caf\xC3\xA9.jpg"},
+        {"add", base + "\\Nirra Screen Saver\\Custom Pictures", "/v", "0", "/d",
+         "/home/fan/caf\xC3\xA9.jpg"},
         {"add", base + "\\Empty key"},
     };
     for (const auto& args : adds) ASSERT_EQ(Run(args), 0) << err_;
@@ -126,9 +143,10 @@ TEST_F(RegToolTest, ImportAppliesRemovalsAndContinuedLines) {
     ASSERT_EQ(Run({"add", "HKCU\\Old\\Child", "/v", "x", "/d", "1"}), 0);
     ASSERT_EQ(Run({"add", "HKCU\\Keep", "/v", "gone", "/d", "1"}), 0);
     const std::string file = home_.Path() + "/in.reg";
-    std::ofstream(file) << "\xEF\xBB\xBFREGEDIT4\r\n\r\n; a comment\r\n[-HKEY_CURRENT_USER\\Old]\r\n"
-                           "[HKCU\\Keep]\r\n\"gone\"=-\r\n\"bin\"=hex:01,02,\\\r\n  03\r\n"
-                           "\"n\"=dword:ff\r\n@=\"d\"\r\n";
+    std::ofstream(file)
+        << "\xEF\xBB\xBFREGEDIT4\r\n\r\n; a comment\r\n[-HKEY_CURRENT_USER\\Old]\r\n"
+           "[HKCU\\Keep]\r\n\"gone\"=-\r\n\"bin\"=hex:01,02,\\\r\n  03\r\n"
+           "\"n\"=dword:ff\r\n@=\"d\"\r\n";
     ASSERT_EQ(Run({"import", file}), 0) << err_;
     EXPECT_EQ(Dump(), "[\\]\n[\\Keep]\n 1 d" + std::string(1, '\0') + "\nbin 3 \1\2\3\nn 4 \xff" +
                           std::string(3, '\0') + "\n");
@@ -139,7 +157,9 @@ TEST_F(RegToolTest, BadInputIsRefusedAndChangesNothing) {
     ASSERT_EQ(Run({"add", "HKCU\\K", "/v", "v", "/t", "REG_DWORD", "/d", "5"}), 0);
     const std::string badFile = home_.Path() + "/bad.reg";
     // An import case names the file's text; the file is written when the case runs.
-    auto import = [&](const std::string& text) { return std::vector<std::string>{"import", badFile, text}; };
+    auto import = [&](const std::string& text) {
+        return std::vector<std::string>{"import", badFile, text};
+    };
     const std::string good = "REGEDIT4\n[HKCU\\K]\n\"v\"=dword:00000009\n";
     // 513 names: one more than the registry holds. The keys before it must
     // not be imported either.
@@ -228,8 +248,9 @@ TEST_F(RegToolTest, AFailedDeleteIsReported) {
     MakeValueDeletesFail(Registry().FilePath());
     const std::string file = home_.Path() + "/remove.reg";
     std::ofstream(file) << "REGEDIT4\n[HKCU\\K]\n\"v\"=-\n";
-    const std::vector<std::vector<std::string>> commands = {
-        {"delete", "HKCU\\K", "/va", "/f"}, {"delete", "HKCU\\K", "/v", "v", "/f"}, {"import", file}};
+    const std::vector<std::vector<std::string>> commands = {{"delete", "HKCU\\K", "/va", "/f"},
+                                                            {"delete", "HKCU\\K", "/v", "v", "/f"},
+                                                            {"import", file}};
     for (const auto& args : commands) {
         SCOPED_TRACE(args[0] + " " + args.back());
         EXPECT_EQ(Run(args), 1);
@@ -245,20 +266,26 @@ TEST_F(RegToolTest, AnImportThatFailsHalfwayChangesNothing) {
     ASSERT_EQ(Run({"add", "HKCU\\Old\\Child", "/v", "x", "/d", "1"}), 0);
     const std::string file = home_.Path() + "/halfway.reg";
     // Removing a key that is not there undoes nothing before it.
-    std::ofstream(file) << "REGEDIT4\n[HKCU\\A]\n\"first\"=\"1\"\n[-HKCU\\Never]\n[HKCU\\K]\n\"added\"=dword:2\n\"v\"=-\n"
-                           "[-HKCU\\Old]\n[HKCU\\Refused]\n\"refused\"=\"x\"\n[HKCU\\After]\n\"last\"=\"1\"\n";
+    std::ofstream(file)
+        << "REGEDIT4\n[HKCU\\A]\n\"first\"=\"1\"\n[-HKCU\\Never]\n[HKCU\\K]\n\"added\"=dword:"
+           "2\n\"v\"=-\n"
+           "[-HKCU\\Old]\n[HKCU\\Refused]\n\"refused\"=\"x\"\n[HKCU\\After]\n\"last\"=\"1\"\n";
     const struct {
         const char* name;
         const char* when;  // the statement the store refuses
         const char* words;
     } cases[] = {
-        {.name = "a value's write", .when = "BEFORE INSERT ON vals WHEN NEW.name = 'refused'",
+        {.name = "a value's write",
+         .when = "BEFORE INSERT ON vals WHEN NEW.name = 'refused'",
          .words = "Failed to set data for 'refused'"},
-        {.name = "a value's removal", .when = "BEFORE DELETE ON vals WHEN OLD.name = 'v'",
+        {.name = "a value's removal",
+         .when = "BEFORE DELETE ON vals WHEN OLD.name = 'v'",
          .words = "Failed to delete data for 'v'"},
-        {.name = "a key's removal", .when = "BEFORE DELETE ON keys",
+        {.name = "a key's removal",
+         .when = "BEFORE DELETE ON keys",
          .words = "cannot be written (disk I/O error)"},
-        {.name = "a new key", .when = "BEFORE INSERT ON keys WHEN NEW.name = 'Refused'",
+        {.name = "a new key",
+         .when = "BEFORE INSERT ON keys WHEN NEW.name = 'Refused'",
          .words = "cannot be written (disk I/O error)"},
     };
     const std::string before = Dump();

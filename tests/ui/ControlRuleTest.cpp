@@ -66,80 +66,122 @@ struct Case {
 const std::function<void(Controls&)> kNothing = [](Controls&) {};
 
 const Case kCases[] = {
-    {.name = "tick from code", .setUp = kNothing,
-     .act = [](Controls& c) { c.box->SetChecked(true); }, .runs = 1,
+    {.name = "tick from code",
+     .setUp = kNothing,
+     .act = [](Controls& c) { c.box->SetChecked(true); },
+     .runs = 1,
      .state = [](const Controls& c) { return c.box->Checked(); }},
-    {.name = "untick from code", .setUp = [](Controls& c) { c.box->SetChecked(true); },
-     .act = [](Controls& c) { c.box->SetChecked(false); }, .runs = 1,
+    {.name = "untick from code",
+     .setUp = [](Controls& c) { c.box->SetChecked(true); },
+     .act = [](Controls& c) { c.box->SetChecked(false); },
+     .runs = 1,
      .state = [](const Controls& c) { return !c.box->Checked(); }},
-    {.name = "tick that is already there", .setUp = [](Controls& c) { c.box->SetChecked(true); },
-     .act = [](Controls& c) { c.box->SetChecked(true); }, .runs = 0,
+    {.name = "tick that is already there",
+     .setUp = [](Controls& c) { c.box->SetChecked(true); },
+     .act = [](Controls& c) { c.box->SetChecked(true); },
+     .runs = 0,
      .state = [](const Controls& c) { return c.box->Checked(); }},
-    {.name = "user ticks the box", .setUp = kNothing,
-     .act = [](Controls& c) { ClickIndicator(c.box); }, .runs = 1,
+    {.name = "user ticks the box",
+     .setUp = kNothing,
+     .act = [](Controls& c) { ClickIndicator(c.box); },
+     .runs = 1,
      .state = [](const Controls& c) { return c.box->Checked(); }},
-    {.name = "select a radio button from code", .setUp = kNothing,
-     .act = [](Controls& c) { c.second->SetChecked(true); }, .runs = 1,
+    {.name = "select a radio button from code",
+     .setUp = kNothing,
+     .act = [](Controls& c) { c.second->SetChecked(true); },
+     .runs = 1,
      .state = [](const Controls& c) { return c.second->Checked() && !c.first->Checked(); }},
-    {.name = "select the selected radio button from code", .setUp = kNothing,
-     .act = [](Controls& c) { c.first->SetChecked(true); }, .runs = 0,
+    {.name = "select the selected radio button from code",
+     .setUp = kNothing,
+     .act = [](Controls& c) { c.first->SetChecked(true); },
+     .runs = 0,
      .state = [](const Controls& c) { return c.first->Checked() && !c.second->Checked(); }},
-    {.name = "clear the selected radio button from code", .setUp = kNothing,
-     .act = [](Controls& c) { c.first->SetChecked(false); }, .runs = 0,
+    {.name = "clear the selected radio button from code",
+     .setUp = kNothing,
+     .act = [](Controls& c) { c.first->SetChecked(false); },
+     .runs = 0,
      .state = [](const Controls& c) { return !c.first->Checked() && !c.second->Checked(); }},
-    {.name = "user selects another radio button", .setUp = kNothing,
-     .act = [](Controls& c) { ClickIndicator(c.second); }, .runs = 1,
+    {.name = "user selects another radio button",
+     .setUp = kNothing,
+     .act = [](Controls& c) { ClickIndicator(c.second); },
+     .runs = 1,
      .state = [](const Controls& c) { return c.second->Checked() && !c.first->Checked(); }},
-    {.name = "user clicks the selected radio button", .setUp = kNothing,
-     .act = [](Controls& c) { ClickIndicator(c.first); }, .runs = 0,
+    {.name = "user clicks the selected radio button",
+     .setUp = kNothing,
+     .act = [](Controls& c) { ClickIndicator(c.first); },
+     .runs = 0,
      .state = [](const Controls& c) { return c.first->Checked(); }},
-    {.name = "bar moved from code", .setUp = kNothing,
-     .act = [](Controls& c) { c.bar->SetPosition(500); }, .runs = 1,
+    {.name = "bar moved from code",
+     .setUp = kNothing,
+     .act = [](Controls& c) { c.bar->SetPosition(500); },
+     .runs = 1,
      .state = [](const Controls& c) { return c.bar->Position() == 500; }},
-    {.name = "bar set to its own position", .setUp = [](Controls& c) { c.bar->SetPosition(500); },
-     .act = [](Controls& c) { c.bar->SetPosition(500); }, .runs = 0,
+    {.name = "bar set to its own position",
+     .setUp = [](Controls& c) { c.bar->SetPosition(500); },
+     .act = [](Controls& c) { c.bar->SetPosition(500); },
+     .runs = 0,
      .state = [](const Controls& c) { return c.bar->Position() == 500; }},
-    {.name = "bar set above its range", .setUp = kNothing,
-     .act = [](Controls& c) { c.bar->SetPosition(250000); }, .runs = 1,
+    {.name = "bar set above its range",
+     .setUp = kNothing,
+     .act = [](Controls& c) { c.bar->SetPosition(250000); },
+     .runs = 1,
      .state = [](const Controls& c) { return c.bar->Position() == 1000; }},
     {.name = "bar at its maximum set above it",
      .setUp = [](Controls& c) { c.bar->SetPosition(1000); },
-     .act = [](Controls& c) { c.bar->SetPosition(1001); }, .runs = 0,
+     .act = [](Controls& c) { c.bar->SetPosition(1001); },
+     .runs = 0,
      .state = [](const Controls& c) { return c.bar->Position() == 1000; }},
-    {.name = "bar at its minimum set below it", .setUp = kNothing,
-     .act = [](Controls& c) { c.bar->SetPosition(-5); }, .runs = 0,
+    {.name = "bar at its minimum set below it",
+     .setUp = kNothing,
+     .act = [](Controls& c) { c.bar->SetPosition(-5); },
+     .runs = 0,
      .state = [](const Controls& c) { return c.bar->Position() == 0; }},
-    {.name = "bar set below its range", .setUp = [](Controls& c) { c.bar->SetPosition(300); },
-     .act = [](Controls& c) { c.bar->SetPosition(-5); }, .runs = 1,
+    {.name = "bar set below its range",
+     .setUp = [](Controls& c) { c.bar->SetPosition(300); },
+     .act = [](Controls& c) { c.bar->SetPosition(-5); },
+     .runs = 1,
      .state = [](const Controls& c) { return c.bar->Position() == 0; }},
-    {.name = "user clicks the bar's right arrow", .setUp = kNothing,
-     .act = [](Controls& c) {
-         QTest::mouseClick(c.bar, Qt::LeftButton, {}, QPoint(c.bar->width() - 4, 8));
-     },
-     .runs = 1, .state = [](const Controls& c) { return c.bar->Position() == 10; }},
-    {.name = "user clicks beside the thumb", .setUp = kNothing,
+    {.name = "user clicks the bar's right arrow",
+     .setUp = kNothing,
+     .act =
+         [](Controls& c) {
+             QTest::mouseClick(c.bar, Qt::LeftButton, {}, QPoint(c.bar->width() - 4, 8));
+         },
+     .runs = 1,
+     .state = [](const Controls& c) { return c.bar->Position() == 10; }},
+    {.name = "user clicks beside the thumb",
+     .setUp = kNothing,
      .act = [](Controls& c) { QTest::mouseClick(c.bar, Qt::LeftButton, {}, QPoint(100, 8)); },
-     .runs = 1, .state = [](const Controls& c) { return c.bar->Position() == 100; }},
-    {.name = "drop-down entry selected from code", .setUp = kNothing,
-     .act = [](Controls& c) { c.list->SetItemIndex(2); }, .runs = 0,
+     .runs = 1,
+     .state = [](const Controls& c) { return c.bar->Position() == 100; }},
+    {.name = "drop-down entry selected from code",
+     .setUp = kNothing,
+     .act = [](Controls& c) { c.list->SetItemIndex(2); },
+     .runs = 0,
      .state = [](const Controls& c) { return c.list->ItemIndex() == 2; }},
-    {.name = "user picks the next entry with a key", .setUp = kNothing,
-     .act = [](Controls& c) {
-         c.list->setFocus();
-         QTest::keyClick(c.list, Qt::Key_Down);
-     },
-     .runs = 1, .state = [](const Controls& c) { return c.list->ItemIndex() == 1; }},
-    {.name = "user picks an entry with the mouse", .setUp = kNothing,
-     .act = [](Controls& c) {
-         QTest::mouseClick(c.list, Qt::LeftButton);
-         QAbstractItemView* view = c.list->view();
-         ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
-         // The list ignores a release that comes sooner after it opened.
-         QTest::qWait(QApplication::doubleClickInterval() + 50);
-         const QRect row = view->visualRect(view->model()->index(2, 0));
-         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
-     },
-     .runs = 1, .state = [](const Controls& c) { return c.list->ItemIndex() == 2; }},
+    {.name = "user picks the next entry with a key",
+     .setUp = kNothing,
+     .act =
+         [](Controls& c) {
+             c.list->setFocus();
+             QTest::keyClick(c.list, Qt::Key_Down);
+         },
+     .runs = 1,
+     .state = [](const Controls& c) { return c.list->ItemIndex() == 1; }},
+    {.name = "user picks an entry with the mouse",
+     .setUp = kNothing,
+     .act =
+         [](Controls& c) {
+             QTest::mouseClick(c.list, Qt::LeftButton);
+             QAbstractItemView* view = c.list->view();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+             // The list ignores a release that comes sooner after it opened.
+             QTest::qWait(QApplication::doubleClickInterval() + 50);
+             const QRect row = view->visualRect(view->model()->index(2, 0));
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+         },
+     .runs = 1,
+     .state = [](const Controls& c) { return c.list->ItemIndex() == 2; }},
 };
 
 TEST(ControlRuleTest, HandlerRunsExactlyWhenTheStateChanges) {
@@ -160,8 +202,10 @@ TEST(ControlRuleTest, HandlerRunsExactlyWhenTheStateChanges) {
 // control keeps its new state.
 TEST(ControlRuleTest, HandlerErrorsGoToTheCallerOrTheErrorReport) {
     std::vector<std::string> reported;
-    const MessageBoxFunction previous = SetMessageBoxHook(
-        [&](const std::string&, const std::string& text, MessageIcon) { reported.push_back(text); });
+    const MessageBoxFunction previous =
+        SetMessageBoxHook([&](const std::string&, const std::string& text, MessageIcon) {
+            reported.push_back(text);
+        });
     Controls controls;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controls.window.get()));
     controls.box->OnClick = [] { throw std::runtime_error("Broken handler"); };

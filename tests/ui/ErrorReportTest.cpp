@@ -20,9 +20,10 @@ class ErrorReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Application::SetTitle("Tavrin's Nirra Screen Saver");
-        previous_ = SetMessageBoxHook([this](const std::string& c, const std::string& t, MessageIcon i) {
-            shown_.push_back({c, t, i});
-        });
+        previous_ =
+            SetMessageBoxHook([this](const std::string& c, const std::string& t, MessageIcon i) {
+                shown_.push_back({c, t, i});
+            });
     }
     void TearDown() override { SetMessageBoxHook(previous_); }
 
@@ -31,15 +32,18 @@ protected:
 };
 
 TEST(WithFullStop, AddsAStopOnlyAfterCharactersThatSortAfterIt) {
-    struct Case { const char* message; const char* shown; };
+    struct Case {
+        const char* message;
+        const char* shown;
+    };
     const Case cases[] = {
         {.message = "abc", .shown = "abc."},
         {.message = "abc.", .shown = "abc."},
-        {.message = "abc!", .shown = "abc!"},   // '!' sorts before '.'
-        {.message = "abc)", .shown = "abc)"},   // so does ')'
+        {.message = "abc!", .shown = "abc!"},  // '!' sorts before '.'
+        {.message = "abc)", .shown = "abc)"},  // so does ')'
         {.message = "", .shown = ""},
         {.message = "\xC3\xBC", .shown = "\xC3\xBC."},  // "ü": a high byte sorts after '.'
-        {.message = "abc/", .shown = "abc/."},  // the first character after '.'
+        {.message = "abc/", .shown = "abc/."},          // the first character after '.'
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

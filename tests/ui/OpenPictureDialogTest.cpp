@@ -24,9 +24,7 @@ protected:
         ASSERT_TRUE(red.save(QString::fromStdString(home_.Path() + "/red.bmp"), "BMP"));
         std::fclose(std::fopen((home_.Path() + "/notes.txt").c_str(), "w"));
     }
-    void TearDown() override {
-        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
-    }
+    void TearDown() override { EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()); }
 
     // Runs the dialog; `answer` gets it once it is on the screen.
     std::optional<std::string> Run(const std::function<void(OpenPictureDialog&)>& answer) {
@@ -76,9 +74,8 @@ TEST_F(OpenPictureDialogTest, PreviewsAndGivesTheChosenFile) {
 }
 
 TEST_F(OpenPictureDialogTest, EscCancels) {
-    const std::optional<std::string> chosen = Run([](OpenPictureDialog& dialog) {
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-    });
+    const std::optional<std::string> chosen =
+        Run([](OpenPictureDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
     EXPECT_EQ(chosen, std::nullopt);
 }
 

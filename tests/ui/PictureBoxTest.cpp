@@ -16,7 +16,11 @@ QImage Filled(int width, int height, Qt::GlobalColor colour) {
 }
 
 TEST(PictureBoxTest, AScaledUpWindowShowsTheDoubleSizePicture) {
-    const struct { qreal ratio; bool withDoubleSize; QRgb shown; } cases[] = {
+    const struct {
+        qreal ratio;
+        bool withDoubleSize;
+        QRgb shown;
+    } cases[] = {
         {.ratio = 1.0, .withDoubleSize = true, .shown = qRgb(255, 0, 0)},
         {.ratio = 1.5, .withDoubleSize = true, .shown = qRgb(0, 0, 255)},
         {.ratio = 2.0, .withDoubleSize = true, .shown = qRgb(0, 0, 255)},

@@ -35,7 +35,12 @@ protected:
 TEST_F(TimerTest, FiresRepeatedlyOnlyWhileEnabledWithAPositiveInterval) {
     // setAgain: the interval it already has is set over and over while it
     // runs, which must not restart the wait each time.
-    struct Case { int interval; bool enabled; bool setAgain; bool fires; };
+    struct Case {
+        int interval;
+        bool enabled;
+        bool setAgain;
+        bool fires;
+    };
     const Case cases[] = {
         {.interval = 10, .enabled = true, .setAgain = false, .fires = true},
         {.interval = 10, .enabled = false, .setAgain = false, .fires = false},
@@ -50,7 +55,9 @@ TEST_F(TimerTest, FiresRepeatedlyOnlyWhileEnabledWithAPositiveInterval) {
         timer.OnTimer = [&] { ++ticks; };
         timer.SetInterval(c.interval);
         timer.SetEnabled(c.enabled);
-        Spin(80, [&] { if (c.setAgain) timer.SetInterval(c.interval); });
+        Spin(80, [&] {
+            if (c.setAgain) timer.SetInterval(c.interval);
+        });
         EXPECT_EQ(ticks > 1, c.fires) << ticks;
     }
 }
@@ -58,7 +65,10 @@ TEST_F(TimerTest, FiresRepeatedlyOnlyWhileEnabledWithAPositiveInterval) {
 TEST_F(TimerTest, DisablingStopsTicksAtOnce) {
     Timer timer;
     int ticks = 0;
-    timer.OnTimer = [&] { ++ticks; timer.SetEnabled(false); };
+    timer.OnTimer = [&] {
+        ++ticks;
+        timer.SetEnabled(false);
+    };
     timer.SetInterval(5);
     timer.SetEnabled(true);
     Spin(60);

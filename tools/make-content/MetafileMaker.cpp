@@ -69,7 +69,8 @@ void EmfBanner(EmfWriter& emf, int width, int height) {
     uint16_t* text = U_Utf8ToUtf16le("The Nirra", 0, &length);
     char* emrtext = emrtext_set(point32_set(width / 2, height * 9 / 10), uint32_t(length), 2, text,
                                 U_ETO_NONE, U_RCL_DEF, dx.data());
-    emf.Add(U_EMREXTTEXTOUTW_set(U_RCL_DEF, U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(emrtext)));
+    emf.Add(U_EMREXTTEXTOUTW_set(U_RCL_DEF, U_GM_COMPATIBLE, 1, 1,
+                                 reinterpret_cast<PU_EMRTEXT>(emrtext)));
     std::free(emrtext);
     std::free(text);
 }
@@ -89,13 +90,16 @@ std::vector<unsigned char> DrawEmfPicture(int width, int height) {
                              point32_set(int(cx + r * std::cos(a0)), int(cy - r * std::sin(a0))),
                              point32_set(int(cx + r * std::cos(a1)), int(cy - r * std::sin(a1)))));
     }
-    EmfObject(emf, U_EMRCREATEBRUSHINDIRECT_set, logbrush_set(U_BS_SOLID, colorref3_set(200, 20, 60), 0));
+    EmfObject(emf, U_EMRCREATEBRUSHINDIRECT_set,
+              logbrush_set(U_BS_SOLID, colorref3_set(200, 20, 60), 0));
     EmfPen(emf, 3, colorref3_set(60, 0, 20));
     const std::vector<U_POINTL> star = Star<U_POINTL>(cx, cy, r * 0.8);
     emf.Add(U_EMRPOLYGON_set(U_RCL_DEF, uint32_t(star.size()), star.data()));
     // The banner: a rounded box with the band's name.
-    EmfObject(emf, U_EMRCREATEBRUSHINDIRECT_set, logbrush_set(U_BS_SOLID, colorref3_set(30, 30, 110), 0));
-    emf.Add(U_EMRROUNDRECT_set(U_RECTL{width / 10, height * 3 / 4, width * 9 / 10, height * 19 / 20},
+    EmfObject(emf, U_EMRCREATEBRUSHINDIRECT_set,
+              logbrush_set(U_BS_SOLID, colorref3_set(30, 30, 110), 0));
+    emf.Add(U_EMRROUNDRECT_set(U_RECTL{width / 10, height * 3 / 4, width * 9 / 10,
+                                       height * 19 / 20},
                                sizel_set(width / 10, height / 10)));
     EmfBanner(emf, width, height);
     return emf.Finish();
@@ -109,7 +113,8 @@ std::vector<unsigned char> DrawWmfPicture(int width, int height) {
     wmf.Add(U_WMRSETWINDOWEXT_set(point16_set(int16_t(w), int16_t(h))));
     // Slot 0: the outline pen; slot 1: the brush of the moment, replaced.
     wmf.NewObject();
-    wmf.Add(U_WMRCREATEPENINDIRECT_set(U_PEN_set(U_PS_SOLID, 2 * Twips, colorref3_set(20, 40, 90))));
+    wmf.Add(U_WMRCREATEPENINDIRECT_set(U_PEN_set(U_PS_SOLID, 2 * Twips,
+                                                 colorref3_set(20, 40, 90))));
     wmf.Add(U_WMRSELECTOBJECT_set(0));
     wmf.NewObject();
     const U_COLORREF rings[] = {colorref3_set(40, 120, 220), colorref3_set(90, 190, 250),
@@ -118,11 +123,12 @@ std::vector<unsigned char> DrawWmfPicture(int width, int height) {
         wmf.Add(U_WMRCREATEBRUSHINDIRECT_set(U_WLOGBRUSH_set(U_BS_SOLID, rings[i], 0)));
         wmf.Add(U_WMRSELECTOBJECT_set(1));
         const int inset = i * w / 10;
-        wmf.Add(U_WMRELLIPSE_set(U_RECT16{int16_t(inset), int16_t(inset * h / w), int16_t(w - inset),
-                                          int16_t(h - inset * h / w)}));
+        wmf.Add(U_WMRELLIPSE_set(U_RECT16{int16_t(inset), int16_t(inset * h / w),
+                                          int16_t(w - inset), int16_t(h - inset * h / w)}));
         wmf.Add(U_WMRDELETEOBJECT_set(1));
     }
-    wmf.Add(U_WMRCREATEBRUSHINDIRECT_set(U_WLOGBRUSH_set(U_BS_SOLID, colorref3_set(250, 220, 40), 0)));
+    wmf.Add(U_WMRCREATEBRUSHINDIRECT_set(U_WLOGBRUSH_set(U_BS_SOLID, colorref3_set(250, 220, 40),
+                                                         0)));
     wmf.Add(U_WMRSELECTOBJECT_set(1));
     const std::vector<U_POINT16> star = Star<U_POINT16>(w / 2.0, h / 2.0, std::min(w, h) * 0.3);
     wmf.Add(U_WMRPOLYGON_set(uint16_t(star.size()), star.data()));

@@ -103,8 +103,8 @@ std::vector<uint8_t> InstrumentChunk(const MidiTrack& track) {
 }
 
 // Appends a line of notes, each following the one before; key 0 is a rest.
-void Line(std::vector<MidiNote>& notes, double& at, std::initializer_list<std::pair<int, double>> line,
-          int velocity) {
+void Line(std::vector<MidiNote>& notes, double& at,
+          std::initializer_list<std::pair<int, double>> line, int velocity) {
     for (const auto& [key, beats] : line) {
         if (key > 0) {
             notes.push_back({key, at, beats * 0.9, velocity});
@@ -155,6 +155,7 @@ std::vector<MidiTrack> NightOrbit() {
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
 }

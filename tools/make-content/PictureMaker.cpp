@@ -73,7 +73,8 @@ void Stripes(QPainter& p, QSizeF s, int hue, Dice&) {
     for (int i = -20; i < 40; ++i) {
         QPolygonF band;
         band << QPointF(i * w, 0) << QPointF(i * w + w, 0)
-             << QPointF(i * w + w - s.height(), s.height()) << QPointF(i * w - s.height(), s.height());
+             << QPointF(i * w + w - s.height(), s.height())
+             << QPointF(i * w - s.height(), s.height());
         p.setBrush(Hue(hue + (i % 4) * 25, 200, 250, 200));
         p.drawPolygon(band);
     }
@@ -178,8 +179,8 @@ void Diamonds(QPainter& p, QSizeF s, int hue, Dice&) {
 }
 
 using Motif = void (*)(QPainter&, QSizeF, int, Dice&);
-const Motif kMotifs[] = {Sunburst, Rings,     Bubbles, Stripes, Star,     Tiles,
-                         Waves,    Spiral,    Triangles, Flower, Diamonds, Rings};
+const Motif kMotifs[] = {Sunburst, Rings,  Bubbles,   Stripes, Star,     Tiles,
+                         Waves,    Spiral, Triangles, Flower,  Diamonds, Rings};
 
 // The banner: "The Nirra" over the picture's number, white on a dark band.
 void Label(QPainter& p, QSizeF s, int number, int hue) {

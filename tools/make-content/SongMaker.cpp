@@ -109,11 +109,11 @@ private:
 // "Morning Orbit": C major, a soft lead over held chords, 100 beats a minute.
 std::vector<int16_t> MorningOrbit() {
     const double beat = 60.0 / 100;
-    const std::vector<Note> lead = {
-        {64, 1}, {67, 1}, {72, 1}, {67, 1}, {74, 1},   {71, 1},   {67, 1}, {71, 1},
-        {72, 1}, {69, 1}, {64, 1}, {69, 1}, {69, 1},   {72, 1},   {77, 2}, {76, 1.5},
-        {74, 0.5}, {72, 1}, {67, 1}, {71, 1}, {74, 1}, {79, 2},   {77, 1}, {76, 1},
-        {74, 1}, {69, 1}, {72, 4}};
+    const std::vector<Note> lead = {{64, 1}, {67, 1}, {72, 1}, {67, 1},   {74, 1},   {71, 1},
+                                    {67, 1}, {71, 1}, {72, 1}, {69, 1},   {64, 1},   {69, 1},
+                                    {69, 1}, {72, 1}, {77, 2}, {76, 1.5}, {74, 0.5}, {72, 1},
+                                    {67, 1}, {71, 1}, {74, 1}, {79, 2},   {77, 1},   {76, 1},
+                                    {74, 1}, {69, 1}, {72, 4}};
     const Chord bars[] = {{48, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {57, 60, 64}},
                           {41, {57, 60, 65}}, {48, {60, 64, 67}}, {43, {59, 62, 67}},
                           {41, {57, 60, 65}}, {48, {60, 64, 67}}};
@@ -171,7 +171,8 @@ std::vector<int16_t> Drift() {
     mix.Melody(Timbre::Soft, lead, beat, 0.35);
     for (int bar = 0; bar < 8; ++bar) {
         const int* n = bars[bar].notes;
-        const int pattern[8] = {n[0], n[2], n[0] + 12, n[1] + 12, n[2] + 12, n[1] + 12, n[0] + 12, n[2]};
+        const int pattern[8] = {n[0],      n[2],      n[0] + 12, n[1] + 12,
+                                n[2] + 12, n[1] + 12, n[0] + 12, n[2]};
         for (int step = 0; step < 8; ++step) {
             mix.Add(Timbre::Pluck, pattern[step], (bar * 4 + step * 0.5) * beat, 0.45 * beat, 0.2);
         }
@@ -188,12 +189,9 @@ void PutLE(std::ofstream& out, uint32_t value, size_t bytes) {
 
 std::vector<int16_t> SynthesizeSong(int number) {
     switch (number) {
-    case 1:
-        return MorningOrbit();
-    case 2:
-        return NirraWaltz();
-    default:
-        return Drift();
+    case 1: return MorningOrbit();
+    case 2: return NirraWaltz();
+    default: return Drift();
     }
 }
 
@@ -203,13 +201,13 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples) {
     out.write("RIFF", 4);
     PutLE(out, 36 + data, 4);
     out.write("WAVEfmt ", 8);
-    PutLE(out, 16, 4);          // size of the format block
-    PutLE(out, 1, 2);           // PCM
-    PutLE(out, 1, 2);           // mono
+    PutLE(out, 16, 4);  // size of the format block
+    PutLE(out, 1, 2);   // PCM
+    PutLE(out, 1, 2);   // mono
     PutLE(out, kSongRate, 4);
     PutLE(out, kSongRate * 2, 4);  // bytes per second
-    PutLE(out, 2, 2);           // bytes per frame
-    PutLE(out, 16, 2);          // bits per sample
+    PutLE(out, 2, 2);              // bytes per frame
+    PutLE(out, 16, 2);             // bits per sample
     out.write("data", 4);
     PutLE(out, data, 4);
     for (int16_t s : samples) {

@@ -29,7 +29,7 @@ WmfWriter::WmfWriter(int width, int height, int unitsPerInch) {
     if (unitsPerInch > 0) {
         bytes_.assign(22, 0);
         Put32(bytes_, 0, PlaceableKey);
-        Put16(bytes_, 10, uint16_t(width));   // the box: left, top, right, bottom
+        Put16(bytes_, 10, uint16_t(width));  // the box: left, top, right, bottom
         Put16(bytes_, 12, uint16_t(height));
         Put16(bytes_, 14, uint16_t(unitsPerInch));
         uint16_t checksum = 0;  // the exclusive-or of the ten words before it
@@ -38,9 +38,9 @@ WmfWriter::WmfWriter(int width, int height, int unitsPerInch) {
     }
     headerAt_ = bytes_.size();
     bytes_.resize(headerAt_ + HeaderBytes, 0);
-    Put16(bytes_, headerAt_, 2);             // a disk metafile
-    Put16(bytes_, headerAt_ + 2, 9);         // the header's size in words
-    Put16(bytes_, headerAt_ + 4, 0x0300);    // the version with bitmaps
+    Put16(bytes_, headerAt_, 2);           // a disk metafile
+    Put16(bytes_, headerAt_ + 2, 9);       // the header's size in words
+    Put16(bytes_, headerAt_ + 4, 0x0300);  // the version with bitmaps
 }
 
 void WmfWriter::AddBytes(const std::vector<unsigned char>& bytes) {

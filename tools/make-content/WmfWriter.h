@@ -27,7 +27,7 @@ public:
 
 private:
     std::vector<unsigned char> bytes_;
-    size_t headerAt_ = 0;   // where the header record begins
+    size_t headerAt_ = 0;  // where the header record begins
     uint16_t objects_ = 0;
     uint32_t largest_ = 0;  // the largest record, in 16-bit words
 };

@@ -40,7 +40,10 @@ const PictureShape kPictures[] = {
 
 // Wider than 1024 x 768 with room for the drift.
 const PictureShape kBackgrounds[] = {
-    {"bg1.jpg", 1280, 960}, {"bg2.jpg", 1366, 1024}, {"bg3.jpg", 1200, 900}, {"bg4.jpg", 1440, 1080},
+    {"bg1.jpg", 1280, 960},
+    {"bg2.jpg", 1366, 1024},
+    {"bg3.jpg", 1200, 900},
+    {"bg4.jpg", 1440, 1080},
 };
 
 const char* kSongs[] = {"orbit.wav", "waltz.wav", "drift.wav"};
@@ -54,16 +57,17 @@ bool Fail(const QString& what) {
 bool SavePicture(const QImage& image, const QString& path) {
     QString suffix = path.section('.', -1).toUpper();
     bool saved = suffix == "ICO" ? image.save(path, "ICO")
-                 : suffix == "BMP" ? image.convertToFormat(QImage::Format_RGB32).save(path, "BMP")
-                                   : image.convertToFormat(QImage::Format_RGB32).save(path, "JPG", 88);
+                 : suffix == "BMP"
+                     ? image.convertToFormat(QImage::Format_RGB32).save(path, "BMP")
+                     : image.convertToFormat(QImage::Format_RGB32).save(path, "JPG", 88);
     return saved || Fail("cannot write " + path);
 }
 
 bool SaveBytes(const std::vector<unsigned char>& bytes, const QString& path) {
     QFile file(path);
     const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
-                           qint64(bytes.size());
+                       file.write(reinterpret_cast<const char*>(bytes.data()),
+                                  qint64(bytes.size())) == qint64(bytes.size());
     return saved || Fail("cannot write " + path);
 }
 
@@ -166,8 +170,9 @@ int main(int argc, char** argv) {
         QDir(work).mkpath(sub);
     }
     QStringList pictures, backgrounds, songs;
-    bool ok = MakePictures(work + "/pics", pictures) && MakeBackgrounds(work + "/bg", backgrounds) &&
-              MakeSongs(work + "/music", songs) && Pack(packer, out + "/pics.ar", pictures) &&
+    bool ok = MakePictures(work + "/pics", pictures) &&
+              MakeBackgrounds(work + "/bg", backgrounds) && MakeSongs(work + "/music", songs) &&
+              Pack(packer, out + "/pics.ar", pictures) &&
               Pack(packer, out + "/bg.ar", backgrounds) && Pack(packer, out + "/music.ar", songs);
     return ok ? 0 : 1;
 }

@@ -69,7 +69,8 @@ void CopyMember(int out, const Member& member, const std::string& archive) {
     std::vector<char> buffer(1 << 20);
     long long left = member.size;
     while (left > 0) {
-        ssize_t got = read(in, buffer.data(), static_cast<size_t>(std::min<long long>(left, buffer.size())));
+        ssize_t got = read(in, buffer.data(),
+                           static_cast<size_t>(std::min<long long>(left, buffer.size())));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -97,8 +98,8 @@ std::string EntryNameProblem(const std::string& name) {
         return "an entry name cannot be empty";
     }
     if (name.size() > kMaxEntryNameLength) {
-        return "the entry name \"" + name + "\" is longer than " + std::to_string(kMaxEntryNameLength) +
-               " bytes";
+        return "the entry name \"" + name + "\" is longer than " +
+               std::to_string(kMaxEntryNameLength) + " bytes";
     }
     if (name == "." || name == "..") {
         return "\"" + name + "\" is no file name";

@@ -28,15 +28,16 @@ const char* const kNotFound = "The system was unable to find the specified regis
 const char* const kDone = "The operation completed successfully.";
 constexpr std::uintmax_t kMaxImportBytes = 64u << 20;
 
-const std::pair<const char*, RegDataType> kTypes[] = {
-    {"REG_SZ", RegDataType::String}, {"REG_EXPAND_SZ", RegDataType::ExpandString},
-    {"REG_BINARY", RegDataType::Binary}, {"REG_DWORD", RegDataType::Integer}};
+const std::pair<const char*, RegDataType> kTypes[] = {{"REG_SZ", RegDataType::String},
+                                                      {"REG_EXPAND_SZ", RegDataType::ExpandString},
+                                                      {"REG_BINARY", RegDataType::Binary},
+                                                      {"REG_DWORD", RegDataType::Integer}};
 
 struct Options {
     std::string operation;
-    std::vector<std::string> positional;  // the key, and the file of export
-    std::set<std::string> given;          // the switches given, upper case, without "/"
-    std::optional<std::string> valueName; // /v NAME, or "" for /ve
+    std::vector<std::string> positional;   // the key, and the file of export
+    std::set<std::string> given;           // the switches given, upper case, without "/"
+    std::optional<std::string> valueName;  // /v NAME, or "" for /ve
     std::string type = "REG_SZ";
     std::string data;
 };
@@ -50,12 +51,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
     options.operation = args.empty() ? "" : AsciiUpperCase(args[0]);
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        std::string name = arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-') ? AsciiUpperCase(arg.substr(1)) : "";
+        std::string name = arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-')
+                               ? AsciiUpperCase(arg.substr(1))
+                               : "";
         if (!flags.count(name) && !withValue.count(name)) {
             options.positional.push_back(arg);
             continue;
         }
-        if (!options.given.insert(name).second) throw CommandError("The switch " + arg + " is given twice.");
+        if (!options.given.insert(name).second)
+            throw CommandError("The switch " + arg + " is given twice.");
         if (!withValue.count(name)) continue;
         if (i + 1 >= args.size()) throw CommandError("The switch " + arg + " needs a value.");
         const std::string& value = args[++i];
@@ -71,12 +75,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
 // names, and switches that exclude each other.
 void CheckSyntax(const Options& options, const std::set<std::string>& allowed, size_t names) {
     for (const std::string& name : options.given) {
-        if (!allowed.count(name)) throw CommandError("Invalid syntax: /" + name + " is not a switch of " +
-                                                     options.operation + ".");
+        if (!allowed.count(name))
+            throw CommandError("Invalid syntax: /" + name + " is not a switch of " +
+                               options.operation + ".");
     }
     if (options.positional.size() != names) {
-        throw CommandError("Invalid syntax: " + options.operation + " takes " + std::to_string(names) +
-                           (names == 1 ? " name." : " names."));
+        throw CommandError("Invalid syntax: " + options.operation + " takes " +
+                           std::to_string(names) + (names == 1 ? " name." : " names."));
     }
     int choices = options.given.count("V") + options.given.count("VE") + options.given.count("VA");
     if (choices > 1) throw CommandError("Invalid syntax: /v, /ve and /va exclude each other.");
@@ -84,7 +89,9 @@ void CheckSyntax(const Options& options, const std::set<std::string>& allowed, s
 
 std::string KeyPath(const std::string& keyName) {
     std::optional<std::string> path = RegistryPathOf(keyName);
-    if (!path) throw CommandError("Invalid key name '" + keyName + "': keys start with HKCU\\ or HKEY_CURRENT_USER\\.");
+    if (!path)
+        throw CommandError("Invalid key name '" + keyName +
+                           "': keys start with HKCU\\ or HKEY_CURRENT_USER\\.");
     while (path->size() > 1 && path->back() == '\\') path->pop_back();
     return *path;
 }
@@ -117,7 +124,8 @@ RegDataType TypeOf(const std::string& name) {
     for (const auto& [typeName, type] : kTypes) {
         if (name == typeName) return type;
     }
-    throw CommandError("Invalid type '" + name + "': use REG_SZ, REG_EXPAND_SZ, REG_DWORD or REG_BINARY.");
+    throw CommandError("Invalid type '" + name +
+                       "': use REG_SZ, REG_EXPAND_SZ, REG_DWORD or REG_BINARY.");
 }
 
 std::string TypeName(RegDataType type) {
@@ -136,8 +144,9 @@ std::string DwordData(const std::string& text) {
               std::all_of(digits.begin(), digits.end(), isDigit);
     uint64_t number = ok ? std::stoull(digits, nullptr, hex ? 16 : 10) : 0;
     if (!ok || number > 0xffffffffu) {
-        throw CommandError("Invalid REG_DWORD data '" + text +
-                           "': give a number from 0 to 4294967295, in decimal or as 0x and hex digits.");
+        throw CommandError(
+            "Invalid REG_DWORD data '" + text +
+            "': give a number from 0 to 4294967295, in decimal or as 0x and hex digits.");
     }
     return EncodeLittleEndian(static_cast<uint32_t>(number));
 }
@@ -145,7 +154,8 @@ std::string DwordData(const std::string& text) {
 std::string BinaryData(const std::string& text) {
     std::optional<std::string> data = BytesFromHex(text);
     if (!data) {
-        throw CommandError("Invalid REG_BINARY data '" + text + "': give an even number of hex digits.");
+        throw CommandError("Invalid REG_BINARY data '" + text +
+                           "': give an even number of hex digits.");
     }
     return *data;
 }
@@ -170,14 +180,15 @@ std::string ShowData(const RegValue& value) {
 }
 
 void PrintValue(const RegValue& value, std::ostream& out) {
-    out << "    " << ValueLabel(value.Name) << "    " << TypeName(value.Type) << "    " << ShowData(value)
-        << "\n";
+    out << "    " << ValueLabel(value.Name) << "    " << TypeName(value.Type) << "    "
+        << ShowData(value) << "\n";
 }
 
 void QueryKey(Registry& registry, const std::string& path, bool recursive, std::ostream& out) {
     if (!registry.OpenKey(path, false)) throw CommandError(kNotFound);
     out << "\n" << KeyNameOf(path) << "\n";
-    for (const std::string& name : registry.GetValueNames()) PrintValue(*registry.ReadValue(name), out);
+    for (const std::string& name : registry.GetValueNames())
+        PrintValue(*registry.ReadValue(name), out);
     std::vector<std::string> subkeys = registry.GetKeyNames();
     registry.CloseKey();
     if (!recursive && !subkeys.empty()) out << "\n";
@@ -224,9 +235,11 @@ int Add(const Options& options, std::istream& in, std::ostream& out) {
     if (options.valueName && !options.given.count("F")) {
         bool exists = registry.OpenKey(path, false) && registry.ValueExists(*options.valueName);
         registry.CloseKey();
-        if (exists) Confirm("Value " + ValueLabel(*options.valueName) + " exists, overwrite", in, out);
+        if (exists)
+            Confirm("Value " + ValueLabel(*options.valueName) + " exists, overwrite", in, out);
     }
-    if (!registry.OpenKey(path, true)) throw CommandError("Cannot create the key " + KeyNameOf(path) + ".");
+    if (!registry.OpenKey(path, true))
+        throw CommandError("Cannot create the key " + KeyNameOf(path) + ".");
     if (options.valueName) registry.WriteValue(*options.valueName, type, data);
     registry.CloseKey();
     out << kDone << "\n";
@@ -235,7 +248,8 @@ int Add(const Options& options, std::istream& in, std::ostream& out) {
 
 // A value that is gone already counts as deleted; a failure to delete
 // raises and ends the command with it.
-void DeleteValues(Registry& registry, const std::string& path, const std::vector<std::string>& names) {
+void DeleteValues(Registry& registry, const std::string& path,
+                  const std::vector<std::string>& names) {
     if (!registry.OpenKey(path, false)) throw CommandError(kNotFound);
     for (const std::string& name : names) registry.DeleteValue(name);
     registry.CloseKey();
@@ -306,7 +320,8 @@ std::string ReadImportFile(const std::string& file) {
     std::error_code error;
     std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error) throw CommandError("Cannot read the file '" + file + "': " + error.message() + ".");
-    if (size > kMaxImportBytes) throw CommandError("The file '" + file + "' is too large for a registry file.");
+    if (size > kMaxImportBytes)
+        throw CommandError("The file '" + file + "' is too large for a registry file.");
     std::ifstream stream(file, std::ios::binary);
     std::stringstream text;
     text << stream.rdbuf();
@@ -319,7 +334,8 @@ void ImportKey(Registry& registry, const RegFileKey& key) {
         registry.DeleteKey(key.Path);
         return;
     }
-    if (!registry.OpenKey(key.Path, true)) throw CommandError("Cannot create the key " + KeyNameOf(key.Path) + ".");
+    if (!registry.OpenKey(key.Path, true))
+        throw CommandError("Cannot create the key " + KeyNameOf(key.Path) + ".");
     for (const RegFileValue& value : key.Values) {
         if (value.Remove) {
             registry.DeleteValue(value.Name);
@@ -340,7 +356,8 @@ int Import(const Options& options, std::ostream& out) {
     try {
         keys = ParseRegFile(ReadImportFile(file));
     } catch (const ERegistryException& e) {
-        throw CommandError("The file '" + file + "' is not a registry file that can be imported: " + e.what() + ".");
+        throw CommandError("The file '" + file +
+                           "' is not a registry file that can be imported: " + e.what() + ".");
     }
     Registry registry;
     registry.InOneTransaction([&] {
@@ -350,14 +367,14 @@ int Import(const Options& options, std::ostream& out) {
     return 0;
 }
 
-const char* const kUsage =
-    "Usage:\n"
-    "  nirra-reg query  KEY [/v NAME | /ve] [/s]\n"
-    "  nirra-reg add    KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_DWORD|REG_BINARY] [/d DATA] [/f]\n"
-    "  nirra-reg delete KEY [/v NAME | /ve | /va] [/f]\n"
-    "  nirra-reg export KEY FILE [/y]\n"
-    "  nirra-reg import FILE\n"
-    "KEY is HKCU\\... or HKEY_CURRENT_USER\\...\n";
+const char* const kUsage = "Usage:\n"
+                           "  nirra-reg query  KEY [/v NAME | /ve] [/s]\n"
+                           "  nirra-reg add    KEY [/v NAME | /ve] [/t "
+                           "REG_SZ|REG_EXPAND_SZ|REG_DWORD|REG_BINARY] [/d DATA] [/f]\n"
+                           "  nirra-reg delete KEY [/v NAME | /ve | /va] [/f]\n"
+                           "  nirra-reg export KEY FILE [/y]\n"
+                           "  nirra-reg import FILE\n"
+                           "KEY is HKCU\\... or HKEY_CURRENT_USER\\...\n";
 
 }  // namespace
 
@@ -370,7 +387,9 @@ int RunRegCommand(const std::vector<std::string>& args, std::istream& in, std::o
         if (options.operation == "DELETE") return Delete(options, in, out);
         if (options.operation == "EXPORT") return Export(options, in, out);
         if (options.operation == "IMPORT") return Import(options, out);
-        err << (options.operation.empty() || options.operation == "/?" ? "" : "ERROR: Invalid operation.\n")
+        err << (options.operation.empty() || options.operation == "/?"
+                    ? ""
+                    : "ERROR: Invalid operation.\n")
             << kUsage;
     } catch (const std::exception& e) {
         err << "ERROR: " << e.what() << "\n";

@@ -37,7 +37,8 @@ public:
         if (pos_ >= text_.size()) return false;
         number_ = next_;
         line = Physical();
-        while (line.size() >= 2 && line.compare(line.size() - 2, 2, ",\\") == 0 && pos_ < text_.size()) {
+        while (line.size() >= 2 && line.compare(line.size() - 2, 2, ",\\") == 0 &&
+               pos_ < text_.size()) {
             line.pop_back();
             line += Physical();
         }
@@ -130,7 +131,8 @@ private:
             Error("a value line must start with a quoted name or @");
         }
         pos = line.find_first_not_of(" \t", pos);
-        if (pos == std::string::npos || line[pos] != '=') Error("'=' is missing after the value name");
+        if (pos == std::string::npos || line[pos] != '=')
+            Error("'=' is missing after the value name");
         RegFileValue value = Data(Trim(line.substr(pos + 1)));
         value.Name = std::move(name);
         keys_.back().Values.push_back(std::move(value));
@@ -208,9 +210,11 @@ private:
         if (Trim(list).empty()) return bytes;
         for (size_t start = 0;;) {
             size_t comma = list.find(',', start);
-            std::string item = Trim(list.substr(start, comma == std::string::npos ? comma : comma - start));
+            std::string item =
+                Trim(list.substr(start, comma == std::string::npos ? comma : comma - start));
             std::optional<std::string> byte = BytesFromHex(item);
-            if (item.size() != 2 || !byte) Error("hex data must be two-digit hex bytes separated by commas");
+            if (item.size() != 2 || !byte)
+                Error("hex data must be two-digit hex bytes separated by commas");
             bytes += *byte;
             if (comma == std::string::npos) return bytes;
             start = comma + 1;
@@ -280,14 +284,16 @@ std::string FormatRegFile(const std::vector<RegFileKey>& keys) {
     std::string text = std::string(kHeader) + "\n";
     for (const RegFileKey& key : keys) {
         if (HasControlCharacter(key.Path)) {
-            throw ERegistryException("a key name under " + KeyNameOf(key.Path.substr(0, key.Path.rfind('\\'))) +
-                                     " holds a control character, which a REGEDIT4 file cannot hold");
+            throw ERegistryException(
+                "a key name under " + KeyNameOf(key.Path.substr(0, key.Path.rfind('\\'))) +
+                " holds a control character, which a REGEDIT4 file cannot hold");
         }
         text += "\n[" + std::string(key.Remove ? "-" : "") + KeyNameOf(key.Path) + "]\n";
         for (const RegFileValue& value : key.Values) {
             if (HasControlCharacter(value.Name)) {
-                throw ERegistryException("a value name in " + KeyNameOf(key.Path) +
-                                         " holds a control character, which a REGEDIT4 file cannot hold");
+                throw ERegistryException(
+                    "a value name in " + KeyNameOf(key.Path) +
+                    " holds a control character, which a REGEDIT4 file cannot hold");
             }
             text += ValueLine(value) + "\n";
         }

@@ -5,5 +5,6 @@
 #include "tools/nirra-reg/RegCommand.h"
 
 int main(int argc, char** argv) {
-    return RunRegCommand(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr);
+    return RunRegCommand(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
+                         std::cerr);
 }
