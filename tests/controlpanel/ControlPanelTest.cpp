@@ -159,16 +159,21 @@ private:
 struct OpeningCase {
     const char* name;
     Values stored;
-    bool systemPassword;
+    bool systemPassword = false;  // the desktop's password flag is on
     // Checks the window and the record it shows.
     std::function<void(const ControlPanel&, const Settings&)> shown;
     Values saved;  // what Enter ("Done") stores
 };
 
+// A check that one of the window's number edits shows `text`.
+std::function<void(const ControlPanel&, const Settings&)> EditShows(QLineEdit* ControlPanel::*edit,
+                                                                    const char* text) {
+    return [=](const ControlPanel& f, const Settings&) { EXPECT_EQ((f.*edit)->text(), text); };
+}
+
 const OpeningCase kOpenings[] = {
     {.name = "backgrounds force 640x480",
      .stored = {{"BackGroundEnabled", 1}, {"ScreenMode", 2}},
-     .systemPassword = false,
      .shown =
          [](const ControlPanel& f, const Settings&) {
              EXPECT_TRUE(f.backgroundsBox->Checked());
@@ -177,14 +182,12 @@ const OpeningCase kOpenings[] = {
      .saved = {{"ScreenMode", 0}, {"BackGroundEnabled", 1}}},
     {.name = "without backgrounds the stored mode shows",
      .stored = {{"BackGroundEnabled", 0}, {"ScreenMode", 2}},
-     .systemPassword = false,
      .shown = [](const ControlPanel& f,
                  const Settings&) { EXPECT_EQ(f.screenModeBox->ItemIndex(), 2); },
      .saved = {{"ScreenMode", 2}}},
     // A code no entry has selects none and is saved back as it is.
     {.name = "screen mode 5 selects no entry",
      .stored = {{"BackGroundEnabled", 0}, {"ScreenMode", 5}},
-     .systemPassword = false,
      .shown =
          [](const ControlPanel& f, const Settings& record) {
              EXPECT_EQ(f.screenModeBox->ItemIndex(), -1);
@@ -193,7 +196,6 @@ const OpeningCase kOpenings[] = {
      .saved = {{"ScreenMode", 5}}},
     {.name = "picture change speed above the bar",
      .stored = {{"PicChangeSpeed", 250000}},
-     .systemPassword = false,
      .shown =
          [](const ControlPanel& f, const Settings&) {
              EXPECT_EQ(f.pictureSpeedBar->Position(), 100000);
@@ -202,7 +204,6 @@ const OpeningCase kOpenings[] = {
      .saved = {{"PicChangeSpeed", 100000}}},
     {.name = "picture change speed below the bar",
      .stored = {{"PicChangeSpeed", -5}},
-     .systemPassword = false,
      .shown =
          [](const ControlPanel& f, const Settings& record) {
              EXPECT_EQ(f.pictureSpeedBar->Position(), 0);
@@ -212,61 +213,42 @@ const OpeningCase kOpenings[] = {
      .saved = {{"PicChangeSpeed", -5}}},
     {.name = "rotation above the bar",
      .stored = {{"RotateSpeed", 5000}},
-     .systemPassword = false,
-     .shown = [](const ControlPanel& f,
-                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); },
+     .shown = EditShows(&ControlPanel::rotateSpeedEdit, "10.00"),
      .saved = {{"RotateSpeed", 1000}}},
     {.name = "rotation below the bar",
      .stored = {{"RotateSpeed", -3}},
-     .systemPassword = false,
-     .shown = [](const ControlPanel& f,
-                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); },
+     .shown = EditShows(&ControlPanel::rotateSpeedEdit, "0.00"),
      .saved = {{"RotateSpeed", -3}}},
     {.name = "rotation 0",
      .stored = {{"RotateSpeed", 0}},
-     .systemPassword = false,
-     .shown = [](const ControlPanel& f,
-                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.00"); },
+     .shown = EditShows(&ControlPanel::rotateSpeedEdit, "0.00"),
      .saved = {{"RotateSpeed", 0}}},
     {.name = "rotation 5",
      .stored = {{"RotateSpeed", 5}},
-     .systemPassword = false,
-     .shown = [](const ControlPanel& f,
-                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "0.05"); },
+     .shown = EditShows(&ControlPanel::rotateSpeedEdit, "0.05"),
      .saved = {{"RotateSpeed", 5}}},
     {.name = "rotation 100",
      .stored = {{"RotateSpeed", 100}},
-     .systemPassword = false,
-     .shown = [](const ControlPanel& f,
-                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.00"); },
+     .shown = EditShows(&ControlPanel::rotateSpeedEdit, "1.00"),
      .saved = {{"RotateSpeed", 100}}},
     {.name = "rotation 105",
      .stored = {{"RotateSpeed", 105}},
-     .systemPassword = false,
-     .shown = [](const ControlPanel& f,
-                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "1.05"); },
+     .shown = EditShows(&ControlPanel::rotateSpeedEdit, "1.05"),
      .saved = {{"RotateSpeed", 105}}},
     {.name = "rotation 1000",
      .stored = {{"RotateSpeed", 1000}},
-     .systemPassword = false,
-     .shown = [](const ControlPanel& f,
-                 const Settings&) { EXPECT_EQ(f.rotateSpeedEdit->text(), "10.00"); },
+     .shown = EditShows(&ControlPanel::rotateSpeedEdit, "10.00"),
      .saved = {{"RotateSpeed", 1000}}},
     {.name = "background speed above the bar",
      .stored = {{"BackGroundSpeed", 100001}},
-     .systemPassword = false,
-     .shown = [](const ControlPanel& f,
-                 const Settings&) { EXPECT_EQ(f.backgroundSpeedEdit->text(), "100000"); },
+     .shown = EditShows(&ControlPanel::backgroundSpeedEdit, "100000"),
      .saved = {{"BackGroundSpeed", 100000}}},
     {.name = "background speed below the bar",
      .stored = {{"BackGroundSpeed", -1}},
-     .systemPassword = false,
-     .shown = [](const ControlPanel& f,
-                 const Settings&) { EXPECT_EQ(f.backgroundSpeedEdit->text(), "0"); },
+     .shown = EditShows(&ControlPanel::backgroundSpeedEdit, "0"),
      .saved = {{"BackGroundSpeed", -1}}},
     {.name = "music 7 selects no button",
      .stored = {{"Music", 7}},
-     .systemPassword = false,
      .shown =
          [](const ControlPanel& f, const Settings& record) {
              EXPECT_TRUE(f.musicNever->Checked());
@@ -275,13 +257,11 @@ const OpeningCase kOpenings[] = {
      .saved = {{"Music", 7}}},
     {.name = "separation out only",
      .stored = {{"Separation", 2}},
-     .systemPassword = false,
      .shown = [](const ControlPanel& f,
                  const Settings&) { EXPECT_TRUE(f.separationOutOnly->Checked()); },
      .saved = {{"Separation", 2}}},
     {.name = "separation 9 selects no button",
      .stored = {{"Separation", 9}},
-     .systemPassword = false,
      .shown =
          [](const ControlPanel& f, const Settings& record) {
              EXPECT_TRUE(f.separationConstant->Checked());
