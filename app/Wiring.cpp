@@ -14,7 +14,7 @@ namespace {
 // loop ends. Nothing happens where no saver runs.
 void ExitSaverRun(Session& session) {
     if (session.saverWindow) {
-        ExitSaver(session.run.Selection, *session.saverWindow);
+        session.saverWindow->EndRun();
     }
 }
 

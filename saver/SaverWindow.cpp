@@ -20,6 +20,7 @@
 #include "saver/OrbitFrame.h"
 #include "saver/SaverRun.h"
 #include "settings/Settings.h"
+#include "ui/Application.h"
 #include "ui/ErrorReport.h"
 #include "ui/Timer.h"
 
@@ -227,8 +228,14 @@ void SaverWindow::StartGracePeriod() {
     graceTimer_->SetEnabled(true);
 }
 
-void SaverWindow::StopFrames() {
+void SaverWindow::EndRun() {
+    // A song file that cannot be deleted stays, unreported: the working
+    // folder goes with the run.
+    run_.Selection.DeleteExtractedFile(run_.Selection.CurrentSongFile);
     frameTimer_->SetEnabled(false);
+    if (auto* app = Application::Instance()) {
+        app->Terminate();
+    }
 }
 
 void SaverWindow::ShowPointer() {

@@ -82,8 +82,10 @@ public:
     // Activity is ignored for 2000 ms from now: at the start and after the
     // password window is cancelled.
     void StartGracePeriod();
-    // The end of the run: no frame step follows.
-    void StopFrames();
+    // Ends the saver run: the song file the run's selection extracted last
+    // (CurrentSongFile) goes when it is there, the frames stop and the
+    // application is asked to terminate.
+    void EndRun();
     // The mouse pointer shows over the drawing area from now on, as a
     // preview in a settings dialog keeps it.
     void ShowPointer();

@@ -1,9 +1,5 @@
 #include "saver/UserActivity.h"
 
-#include "archive/ContentSelection.h"
-#include "saver/SaverWindow.h"
-#include "ui/Application.h"
-
 void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityActions& actions) {
     if (gracePeriod || actions.PasswordWindowShowing()) {
         return;
@@ -15,14 +11,5 @@ void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityAct
         actions.ShowPasswordWindow();
     } else {
         actions.ExitSaver();
-    }
-}
-
-void ExitSaver(const ContentSelection& selection, SaverWindow& window) {
-    selection.DeleteExtractedFile(
-        selection.CurrentSongFile);  // a failure leaves the file, unreported
-    window.StopFrames();
-    if (auto* app = Application::Instance()) {
-        app->Terminate();
     }
 }

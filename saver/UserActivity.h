@@ -3,9 +3,6 @@
 // and the end of a saver run.
 #include <functional>
 
-struct ContentSelection;
-class SaverWindow;
-
 // What the reaction to the user needs of the password window and of the
 // end of the run. app/ hands it in where it sets up the saver run.
 struct UserActivityActions {
@@ -24,8 +21,3 @@ struct UserActivityActions {
 // the password window shows; otherwise asks for the password when one is
 // required, or ends the saver.
 void UserActivity(bool gracePeriod, bool passwordRequired, const UserActivityActions& actions);
-
-// Ends the saver run: deletes the song file the selection extracted last
-// (CurrentSongFile) when it is there, stops the frames and asks the
-// application to terminate.
-void ExitSaver(const ContentSelection& selection, SaverWindow& window);
