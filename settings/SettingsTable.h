@@ -23,7 +23,7 @@ struct StoredSetting {
     int32_t Default;
     // False for "PasswordEnabled": written, never read back, since only the
     // system's own flag decides whether the saver asks for the password.
-    bool Loaded;
+    bool Loaded = true;
 };
 
 // The table, in store order ("Music" first, "PasswordEnabled" last).
