@@ -8,8 +8,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NIRRA_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
+# Another major version of clang-format lays some lines out differently, so
+# only Debian 12's, the one the tree was formatted with, can judge it.
 if command -v clang-format >/dev/null; then
-  if ! bash "$root/scripts/format.sh" --check; then
+  if ! clang-format --version | grep -q 'version 14\.'; then
+    echo "test: the format check needs clang-format 14; $(clang-format --version) skips it" >&2
+  elif ! bash "$root/scripts/format.sh" --check; then
     echo "test: the files above are not in the house format; run scripts/format.sh" >&2
     exit 1
   fi
