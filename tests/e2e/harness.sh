@@ -151,6 +151,13 @@ e2e_set_setting() {
         >/dev/null
 }
 
+# e2e_password_flag 0|1: the desktop's flag that makes the saver ask for
+# the password (and, under /S, start the lock holder).
+e2e_password_flag() {
+    e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d "$1" /f \
+        >/dev/null
+}
+
 # e2e_store_password TEXT [ROUNDS]: stores the hashed form of TEXT (UTF-8),
 # made here with a salt and a round count of the test's own (1000 unless
 # given), as the saver's password; the empty TEXT deletes the password.

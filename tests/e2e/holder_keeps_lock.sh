@@ -13,7 +13,7 @@ PROBE=$2
 DESKTOP='#ff00ff'
 ulimit -c 0  # a crash writes no core file, as on most desktops
 e2e_set_setting Music 0
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 e2e_store_password "Open Sesame"
 
 # probe_window OUTPUT ARGS...: runs the probe's window command in the

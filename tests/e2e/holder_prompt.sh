@@ -12,7 +12,7 @@ DESKTOP='#ff00ff'
 ulimit -c 0
 e2e_set_setting Music 0
 e2e_install_copy pics.ar bg.ar music.ar
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 "$PROBE" paint "$DESKTOP" 600 >"$E2E_WORK/desktop.out" &
 E2E_PIDS+=("$!")
 for _ in $(seq 50); do [ -s "$E2E_WORK/desktop.out" ] && break; sleep 0.1; done

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 ulimit -c 0
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 e2e_store_password "Open Sesame" 600000
 
 # No saver beside the holder, so it asks for the password itself.

@@ -14,7 +14,7 @@ source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 PROBE=$2
 ulimit -c 0
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 
 # keymap LAYOUT VARIANT OPTIONS: the server's keymap from now on.
 keymap() {

@@ -8,7 +8,7 @@ e2e_init "$1"
 PROBE=$2
 DESKTOP='#ff00ff'
 e2e_set_setting Music 0
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 "$PROBE" paint "$DESKTOP" 600 >"$E2E_WORK/desktop.out" &
 E2E_PIDS+=("$!")
 for _ in $(seq 50); do [ -s "$E2E_WORK/desktop.out" ] && break; sleep 0.1; done

@@ -10,7 +10,7 @@ e2e_init "$1"
 PROBE=$2
 DESKTOP='#ff00ff'
 ulimit -c 0
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 e2e_store_password "Open Sesame"
 
 mkdir -p "$E2E_WORK/stand-in"

@@ -9,7 +9,7 @@ source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 PROBE=$2
 xsetroot -solid grey50  # a desktop that is neither black nor a picture
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 
 # start_hosted NAME ARGS...: a run whose music, if any, SDL writes to
 # $E2E_WORK/NAME.raw; NAME_PID its process.

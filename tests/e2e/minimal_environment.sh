@@ -178,7 +178,7 @@ left=$(left_in_tmp "$hosted_PID")
 # process made the folder, the holder's savers run in it, a saver that
 # dies leaves it to the next, and the holder removes it at its end.
 e2e_store_password secret
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 minimal locked /S
 saver=$(e2e_saver_child "$locked_PID" 15) || e2e_fail "the holder started no saver: $(cat "$E2E_WORK/locked.err")"
 [ "$(ps -o comm= -p "$locked_PID")" = nirra-holder ] || e2e_fail "/S did not hand over to the holder"

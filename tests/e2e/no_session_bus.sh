@@ -52,8 +52,7 @@ cases=(
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r name flag args window <<<"$entry"
-    e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD \
-        /d "$([ "$flag" = on ] && echo 1 || echo 0)" /f >/dev/null
+    e2e_password_flag "$([ "$flag" = on ] && echo 1 || echo 0)"
     [ "$flag" = on ] && e2e_store_password "seal" || e2e_store_password ""
     runtime_before=$(ls -A "$XDG_RUNTIME_DIR" | grep -v '^TavrinsNirraScreenSaver.*\.lock$' || true)
 

@@ -142,7 +142,7 @@ while IFS='|' read -r layout variant options password keys wrong; do
     keymap "$layout" "$variant" "$options"
     # shellcheck disable=SC2086
     set_password "$when" "$password" $keys
-    e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+    e2e_password_flag 1
     saver_window "$when"
     # shellcheck disable=SC2086
     [ -z "$wrong" ] || saver_refuses "$when, wrong text" $wrong
@@ -151,7 +151,7 @@ while IFS='|' read -r layout variant options password keys wrong; do
     holder_prompt "$when"
     # shellcheck disable=SC2086
     unlocks "$when, the holder's prompt" $keys
-    e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 0 /f >/dev/null
+    e2e_password_flag 0
 done <<'EOF'
 de|||Grüße|shift+g r udiaeresis ssharp e|g r udiaeresis ssharp e
 ru|||пароль|Cyrillic_pe Cyrillic_a Cyrillic_er Cyrillic_o Cyrillic_el Cyrillic_softsign|

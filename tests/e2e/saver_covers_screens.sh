@@ -85,7 +85,7 @@ e2e_wait_exit "$APP_PID" 3
 # With a password (never set, so an empty text unlocks): a close request
 # to the cover changes nothing, moves over it bring the password window,
 # and the keyboard goes to that window.
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 start_saver "password"
 "$PROBE" close "$(xdotool search --onlyvisible --name "^$COVER\$" | head -n1)"
 sleep 0.5

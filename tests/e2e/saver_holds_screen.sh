@@ -40,7 +40,7 @@ e2e_wait_exit "$APP_PID" 5
 [ "$EXIT_CODE" = 0 ] || e2e_fail "the close request without a password gave '$EXIT_CODE'"
 
 # With a password (never set, so an empty text unlocks).
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 start_saver "password"
 probe_grab_fails || e2e_fail "another client grabbed the keyboard while the saver holds the screen"
 # Another client unmaps the saver window, which ends the grabs: the saver

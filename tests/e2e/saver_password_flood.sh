@@ -7,7 +7,7 @@
 # Prints the figures it measured.
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 e2e_set_setting Music 0
 e2e_store_password "Open Sesame" 600000
 

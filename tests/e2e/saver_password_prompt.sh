@@ -4,7 +4,7 @@
 # password, clicked with the mouse, ends it with 0, leaving nothing behind.
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 e2e_set_setting Music 0
 # A stored form made here, with its own salt and a count of its own.
 e2e_store_password "Open Sesame"

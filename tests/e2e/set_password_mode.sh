@@ -46,7 +46,7 @@ sys.exit(0 if key.hex() == m.group(3) else "the key differs")
 PY
 
 # The saver, asked by the system for a password, takes that same password.
-e2e_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+e2e_password_flag 1
 e2e_set_setting Music 0
 e2e_start /S
 e2e_wait_window "Nirra Screen Saver" 15 >/dev/null || e2e_fail "no saver window"
